@@ -1,0 +1,70 @@
+#include "qmbFuncs.h"
+
+#include <cstdio>
+
+#include "qmbExceptions.h"
+
+namespace qmb {
+
+namespace {
+constexpr std::size_t kAddressLength = 19;
+
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return c - 'a' + 10;
+}
+}  // namespace
+
+// Every pair must be two hexadecimal digits: a separator character inside a pair would make an
+// address that cannot be parsed back into bytes.
+bool qmbIsValidAddress(const std::string& text) {
+  if (text.size() != kAddressLength || text.front() != '(' || text.back() != ')') return false;
+  for (std::size_t at = 1; at < kAddressLength - 1; ++at) {
+    const bool separator = at % 3 == 0;
+    if (separator ? text[at] != ':' : !isHexDigit(text[at])) return false;
+  }
+  return true;
+}
+
+void qmbCheckAddress(const std::string& text) {
+  if (!qmbIsValidAddress(text)) throw qmbEInvalidAddress(text + " is not valid Bluetooth address.");
+}
+
+TqmbBdAddr qmbStringToAddress(const std::string& text) {
+  qmbCheckAddress(text);
+  TqmbBdAddr address{};
+  for (int i = 0; i < 6; ++i) {
+    const std::size_t at = 1 + 3 * static_cast<std::size_t>(i);
+    address[5 - i] = static_cast<std::uint8_t>(hexValue(text[at]) * 16 + hexValue(text[at + 1]));
+  }
+  return address;
+}
+
+std::string qmbAddressToString(const TqmbBdAddr& address) {
+  char text[kAddressLength + 1];
+  std::snprintf(text, sizeof text, "(%.2X:%.2X:%.2X:%.2X:%.2X:%.2X)", address[5], address[4],
+                address[3], address[2], address[1], address[0]);
+  return text;
+}
+
+bool qmbIsZeroAddress(const TqmbBdAddr& address) {
+  for (auto byte : address) {
+    if (byte != 0) return false;
+  }
+  return true;
+}
+
+std::string qmbCutUtf8(const std::string& text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t end = maxBytes;
+  // Step back over continuation bytes so the cut lands on a character's first byte.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+}  // namespace qmb

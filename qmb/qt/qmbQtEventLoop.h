@@ -1,0 +1,44 @@
+// The library's event loop on a Qt thread: queued calls and single-shot timers on a QObject.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "qmbEventLoop.h"
+#include "qmbWorkerSet.h"
+
+namespace qmb {
+
+class QtEventLoop : public EventLoop {
+public:
+  // Binds to the calling thread, which must run a Qt event loop.
+  QtEventLoop();
+  ~QtEventLoop() override;
+
+  void post(Task task) override;
+  TimerId startTimer(Milliseconds delay, Task task) override;
+  void killTimer(TimerId id) override;
+  void processPending() override;
+  TimePoint now() const override;
+  bool isOwnerThread() const override;
+
+  std::stop_source startWorker(WorkerBody body) override;
+  bool waitWorker(const std::function<bool()>& ready, std::optional<TimePoint> deadline,
+                  std::stop_token stop) override;
+  void wakeWorkers() override;
+
+private:
+  QObject context_;
+  std::map<TimerId, QTimer*> timers_;
+  TimerId nextTimer_ = 1;
+  std::thread::id owner_;
+  std::mutex workerMutex_;
+  std::condition_variable_any workerWake_;
+  WorkerSet workers_;
+};
+
+}  // namespace qmb
