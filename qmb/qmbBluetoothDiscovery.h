@@ -118,14 +118,16 @@ public:
   TqmbDiscoveryStartedEvent OnDiscoveryStarted;
 
 private:
+  std::int32_t StartWorker(bool knownOnly);
   void HandleMessage(const TqmbMessage& message);
   void HandleResult(const std::vector<TqmbBdAddr>* addresses);
   void CloseSink();
-  void Complete(TqmbBluetoothDevices* devices);
+  void CompleteWith(TqmbBluetoothDevices* devices);
 
   TqmbBluetoothRadio radio_;
   std::uint8_t timeout_ = 0;
   TqmbSinkPtr sink_;
+  std::stop_source worker_;
   TqmbBluetoothDevices devices_;
 };
 

@@ -15,6 +15,8 @@ EventLoop& EventLoop::current() {
   return *loop;
 }
 
+EventLoop* EventLoop::currentOrNull() { return currentLoop.load(); }
+
 void EventLoop::setCurrent(EventLoop* loop) { currentLoop.store(loop); }
 
 ScopedEventLoop::ScopedEventLoop(EventLoop& loop) : previous_(currentLoop.exchange(&loop)) {}

@@ -42,6 +42,7 @@ public:
 
   // The loop of the owner thread; components bind to it when they start work.
   static EventLoop& current();
+  static EventLoop* currentOrNull();
   static void setCurrent(EventLoop* loop);
 };
 

@@ -67,4 +67,17 @@ std::string qmbCutUtf8(const std::string& text, std::size_t maxBytes) {
   return text.substr(0, end);
 }
 
+std::string qmbCutUtf16Units(const std::string& text, std::size_t maxUnits) {
+  std::size_t units = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t needed = length == 4 ? 2 : 1;  // characters past U+FFFF take a pair
+    if (units + needed > maxUnits) return text.substr(0, at);
+    units += needed;
+    at += length;
+  }
+  return text;
+}
+
 }  // namespace qmb

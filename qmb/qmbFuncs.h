@@ -19,5 +19,7 @@ bool qmbIsZeroAddress(const TqmbBdAddr& address);
 
 // Cuts UTF-8 text to at most maxBytes without splitting a character.
 std::string qmbCutUtf8(const std::string& text, std::size_t maxBytes);
+// Cuts UTF-8 text to at most maxUnits UTF-16 code units without splitting a character.
+std::string qmbCutUtf16Units(const std::string& text, std::size_t maxUnits);
 
 }  // namespace qmb

@@ -18,13 +18,20 @@ void TqmbSink::Post(TqmbMessage message) {
 
 namespace {
 // Marks a sent message as finished even when the loop drops the task unrun.
-struct SendCompletion {
-  EventLoop& loop;
-  std::shared_ptr<std::atomic<bool>> done;
+class SendCompletion {
+public:
+  SendCompletion(EventLoop& loop, std::shared_ptr<std::atomic<bool>> done)
+      : loop_(loop), done_(std::move(done)) {}
+  SendCompletion(const SendCompletion&) = delete;
+  SendCompletion& operator=(const SendCompletion&) = delete;
   ~SendCompletion() {
-    done->store(true);
-    loop.wakeWorkers();
+    done_->store(true);
+    loop_.wakeWorkers();
   }
+
+private:
+  EventLoop& loop_;
+  std::shared_ptr<std::atomic<bool>> done_;
 };
 }  // namespace
 
@@ -37,7 +44,7 @@ bool TqmbSink::Send(TqmbMessage message, std::stop_token stop) {
   auto done = std::make_shared<std::atomic<bool>>(false);
   auto handled = std::make_shared<std::atomic<bool>>(false);
   loop_.post([self = shared_from_this(), message = std::move(message), handled,
-              completion = std::make_shared<SendCompletion>(SendCompletion{loop_, done})] {
+              completion = std::make_shared<SendCompletion>(loop_, done)] {
     if (!self->IsOpen()) return;
     self->Deliver(message);
     handled->store(true);

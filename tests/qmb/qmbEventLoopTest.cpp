@@ -54,6 +54,20 @@ TEST_F(VirtualLoopTest, WorkerSleepsOnVirtualTimeAndItsSendIsHandledDeterministi
   EXPECT_EQ(events, (std::vector<std::string>{"msg 7 at 5000"}));
 }
 
+TEST_F(VirtualLoopTest, SendFromAWorkerReturnsOnlyAfterTheOwnerHandledIt) {
+  std::atomic<bool> returned{false};
+  auto sink = TqmbSink::Create([&](const TqmbMessage&) {
+    events.push_back(returned ? "handled after return" : "handled while sender waits");
+  });
+  loop.startWorker([&, sink](std::stop_token stop) {
+    EXPECT_TRUE(sink->Send(TqmbMessage{1}, stop));
+    returned = true;
+  });
+  loop.runUntilIdle();
+  EXPECT_EQ(events, std::vector<std::string>{"handled while sender waits"});
+  EXPECT_TRUE(returned);
+}
+
 TEST_F(VirtualLoopTest, ClosedSinkDropsPostedMessagesTimersAndReleasesBlockedSenders) {
   auto sink = TqmbSink::Create([&](const TqmbMessage&) { events.push_back("handled"); });
   sink->Post(TqmbMessage{1});

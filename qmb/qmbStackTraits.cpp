@@ -1,0 +1,24 @@
+#include "qmbStackTraits.h"
+
+#include "qmbErrors.h"
+
+namespace qmb {
+
+namespace {
+constexpr TqmbStackTraits kTraits[QMB_STACK_COUNT] = {
+    // BlueSoleil
+    {64, false, QMB_INTERNAL_ERROR, 64, false, true, false, false, nfServiceNotFound},
+    // Microsoft
+    {0, true, QMB_INTERNAL_ERROR, 248, true, false, false, false, nfPairAndRetry},
+    // Toshiba
+    {248, false, QMB_INTERNAL_ERROR, 250, false, true, false, true, nfEmptyList},
+    // WidComm
+    {248, false, QMB_NOT_SUPPORTED, 248, false, true, true, false, nfEmptyList},
+};
+}  // namespace
+
+const TqmbStackTraits& qmbStackTraits(TqmbBluetoothApi api) {
+  return kTraits[api < QMB_STACK_COUNT ? api : baBlueSoleil];
+}
+
+}  // namespace qmb

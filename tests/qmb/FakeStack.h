@@ -1,0 +1,111 @@
+// A scriptable stack back-end for the library's own tests.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "qmbBluetoothStack.h"
+#include "qmbErrors.h"
+#include "qmbMessages.h"
+
+namespace qmb::testing {
+
+class FakeStack : public TqmbStackBackend {
+public:
+  explicit FakeStack(std::vector<std::string>* journal = nullptr) : journal_(journal) {}
+
+  // Script.
+  bool usable = true;
+  TqmbBdAddr address{0x55, 0x44, 0x33, 0x22, 0x11, 0x00};
+  std::string name = "Radio";
+  bool setNameWorks = true;
+  Milliseconds inquiryTime{12800};
+  std::optional<std::vector<TqmbBdAddr>> inquiryResult = std::vector<TqmbBdAddr>{};
+  std::map<TqmbBdAddr, std::string> remoteNames;
+  std::map<TqmbBdAddr, std::uint32_t> remoteClasses;
+  std::vector<TqmbServiceSearch> searches;  // answered in order; the last one repeats
+  std::int32_t pairResult = QMB_SUCCESS;
+  std::int32_t unpairResult = QMB_SUCCESS;
+
+  // What happened.
+  int setNameCalls = 0;
+  int searchCalls = 0;
+  std::vector<std::string> pairPins;
+  TqmbSinkPtr loaderSink;
+  bool inquiryCancelled = false;
+
+  // Tells the loader that the stack came or went.
+  void Announce(bool nowUsable) {
+    usable = nowUsable;
+    loaderSink->Post(TqmbMessage{QMB_STACK_CHANGED, api_ + 1, nowUsable ? 1 : 0});
+  }
+
+  void Open(TqmbBluetoothApi api, TqmbSinkPtr sink) override {
+    api_ = api;
+    loaderSink = std::move(sink);
+    Note("open");
+  }
+  void Close() override { Note("close"); }
+  bool IsUsable() override { return usable; }
+  std::optional<TqmbBdAddr> LocalAddress() override { return usable ? std::optional(address) : std::nullopt; }
+  std::optional<std::string> LocalName() override { return name; }
+  bool SetLocalName(const std::string& newName) override {
+    ++setNameCalls;
+    if (setNameWorks) name = newName;
+    return setNameWorks;
+  }
+  std::optional<std::vector<TqmbBdAddr>> Inquiry(std::uint8_t, bool knownOnly,
+                                                 std::stop_token stop) override {
+    EventLoop& loop = EventLoop::current();
+    if (!knownOnly) loop.waitWorker([] { return false; }, loop.now() + inquiryTime, stop);
+    if (stop.stop_requested()) inquiryCancelled = true;
+    return inquiryResult;
+  }
+  std::int32_t StartInquiry(std::uint8_t, TqmbSinkPtr replyTo) override {
+    asyncTimer_ = EventLoop::current().startTimer(inquiryTime, [this, replyTo] {
+      TqmbMessage reply{QMB_WIDCOMM_DISCOVERY_RESULT};
+      reply.Data = inquiryResult ? std::make_shared<std::vector<TqmbBdAddr>>(*inquiryResult)
+                                 : std::shared_ptr<std::vector<TqmbBdAddr>>();
+      replyTo->Post(reply);
+    });
+    return QMB_SUCCESS;
+  }
+  void CancelInquiry(const TqmbSinkPtr&) override {
+    inquiryCancelled = true;
+    EventLoop::current().killTimer(asyncTimer_);
+  }
+  std::optional<std::string> RemoteName(const TqmbBdAddr& remote) override {
+    auto it = remoteNames.find(remote);
+    return it == remoteNames.end() ? std::nullopt : std::optional(it->second);
+  }
+  std::optional<std::uint32_t> RemoteClass(const TqmbBdAddr& remote) override {
+    auto it = remoteClasses.find(remote);
+    return it == remoteClasses.end() ? std::nullopt : std::optional(it->second);
+  }
+  TqmbServiceSearch SearchServices(const TqmbBdAddr&, const TqmbGuid&) override {
+    const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(searchCalls), searches.size() - 1);
+    ++searchCalls;
+    return searches.at(at);
+  }
+  std::int32_t Pair(const TqmbBdAddr&, const std::string& pin) override {
+    pairPins.push_back(pin);
+    return pairResult;
+  }
+  std::int32_t Unpair(const TqmbBdAddr&) override { return unpairResult; }
+  bool SetAuthenticationHandler(TqmbAuthenticationHandler) override { return true; }
+  TqmbRfcommLink ConnectRfcomm(const TqmbBdAddr&, std::uint8_t, bool, bool, std::stop_token) override {
+    return {QMB_NOT_IMPLEMENTED, -1};
+  }
+
+private:
+  void Note(const std::string& what) {
+    if (journal_) journal_->push_back(std::string(qmbStackName(api_)) + " " + what);
+  }
+
+  std::vector<std::string>* journal_;
+  TqmbBluetoothApi api_ = baBlueSoleil;
+  TimerId asyncTimer_ = 0;
+};
+
+}  // namespace qmb::testing
