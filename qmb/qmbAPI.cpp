@@ -12,7 +12,9 @@ namespace qmb {
 
 namespace {
 
-constexpr std::uint8_t bit(int n) { return static_cast<std::uint8_t>(1u << n); }
+constexpr std::uint8_t bit(int n) {
+  return static_cast<std::uint8_t>(1u << n);
+}
 
 // The order in which Load probes the stacks and the order in which Unload closes them.
 constexpr TqmbBluetoothApi kProbeOrder[] = {baMicrosoft, baToshiba, baBlueSoleil, baWidComm};
@@ -38,9 +40,13 @@ std::vector<TqmbSinkPtr>& listeners() {
 
 }  // namespace
 
-TqmbAPI::~TqmbAPI() { Unload(); }
+TqmbAPI::~TqmbAPI() {
+  Unload();
+}
 
-std::string TqmbAPI::Version() const { return qmbVersion(); }
+std::string TqmbAPI::Version() const {
+  return qmbVersion();
+}
 
 bool TqmbAPI::Loaded() const {
   std::lock_guard lock(apiLock());
@@ -135,12 +141,11 @@ void TqmbAPI::HandleMessage(const TqmbMessage& message) {
   const bool nowAvailable = message.LParam == 1;
   switch (message.Msg) {
     case QMB_TRANSPORT_CHANGED: {
-      const int transport = (message.WParam == QMB_TRANSPORT_IRDA ||
-                             message.WParam == QMB_TRANSPORT_SERIAL ||
-                             message.WParam == QMB_TRANSPORT_RESERVED ||
-                             message.WParam == QMB_TRANSPORT_WLAN)
-                                ? static_cast<int>(message.WParam)
-                                : QMB_TRANSPORT_RAPI;
+      const int transport =
+          (message.WParam == QMB_TRANSPORT_IRDA || message.WParam == QMB_TRANSPORT_SERIAL ||
+           message.WParam == QMB_TRANSPORT_RESERVED || message.WParam == QMB_TRANSPORT_WLAN)
+              ? static_cast<int>(message.WParam)
+              : QMB_TRANSPORT_RAPI;
       transports = nowAvailable ? (transports | bit(transport))
                                 : (transports & static_cast<std::uint8_t>(~bit(transport)));
       break;
@@ -222,6 +227,8 @@ void qmbBroadcast(const TqmbMessage& message, bool send) {
   }
 }
 
-std::string qmbVersion() { return "6.10.0.0"; }
+std::string qmbVersion() {
+  return "6.10.0.0";
+}
 
 }  // namespace qmb

@@ -18,7 +18,7 @@ namespace qmb {
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 class TqmbAPI : public TObject {
-public:
+ public:
   TqmbAPI() = default;
   ~TqmbAPI() override;
   TqmbAPI(const TqmbAPI&) = delete;
@@ -38,7 +38,7 @@ public:
   TNotifyEvent AfterUnload;
   TNotifyEvent OnChanged;
 
-private:
+ private:
   void HandleMessage(const TqmbMessage& message);
   void ReloadWidComm(std::uint8_t& stacks);
   void CloseBackends();

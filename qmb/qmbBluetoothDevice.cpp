@@ -42,7 +42,8 @@ std::int32_t TqmbBluetoothDevice::GetClassOfDevice(const TqmbBluetoothRadio* rad
   return QMB_SUCCESS;
 }
 
-std::int32_t TqmbBluetoothDevice::GetName(const TqmbBluetoothRadio* radio, std::string& name) const {
+std::int32_t TqmbBluetoothDevice::GetName(const TqmbBluetoothRadio* radio,
+                                          std::string& name) const {
   TqmbStackBackendPtr backend;
   if (const std::int32_t result = qmbReachStack(radio, backend)) return result;
   const auto found = backend->RemoteName(qmbStringToAddress(address_));
@@ -84,7 +85,8 @@ std::int32_t TqmbBluetoothDevice::EnumServices(const TqmbBluetoothRadio* radio,
   return QMB_SUCCESS;
 }
 
-std::int32_t TqmbBluetoothDevice::Pair(const TqmbBluetoothRadio* radio, const std::string& pin) const {
+std::int32_t TqmbBluetoothDevice::Pair(const TqmbBluetoothRadio* radio,
+                                       const std::string& pin) const {
   TqmbStackBackendPtr backend;
   if (const std::int32_t result = qmbReachStack(radio, backend)) return result;
   if (pin.empty()) throw qmbEInvalidArgument("\"" + pin + "\" is not valid PIN.");
@@ -95,7 +97,7 @@ std::int32_t TqmbBluetoothDevice::Unpair(const TqmbBluetoothRadio* radio) const 
   TqmbStackBackendPtr backend;
   if (const std::int32_t result = qmbReachStack(radio, backend)) return result;
   return backend->Unpair(qmbStringToAddress(address_)) == QMB_SUCCESS ? QMB_SUCCESS
-                                                                        : QMB_INTERNAL_ERROR;
+                                                                      : QMB_INTERNAL_ERROR;
 }
 
 TqmbBluetoothDevice* TqmbBluetoothDevices::Add() {
@@ -106,7 +108,8 @@ void TqmbBluetoothDevices::Assign(const TqmbBluetoothDevices* source) {
   if (source == nullptr) throw qmbEInvalidArgument("Devices parameter is not valid.");
   if (source == this) return;
   Clear();
-  for (int i = 0; i < source->Count(); ++i) Add()->Assign(source->Items(i));
+  for (int i = 0; i < source->Count(); ++i)
+    Add()->Assign(source->Items(i));
 }
 
 TqmbBluetoothService* TqmbBluetoothServices::Add() {

@@ -17,14 +17,17 @@ using AddressList = std::vector<TqmbBdAddr>;
 
 TqmbBluetoothDiscovery::TqmbBluetoothDiscovery() = default;
 
-TqmbBluetoothDiscovery::~TqmbBluetoothDiscovery() { Terminate(); }
+TqmbBluetoothDiscovery::~TqmbBluetoothDiscovery() {
+  Terminate();
+}
 
 std::int32_t TqmbBluetoothDiscovery::EnumRadios(TqmbBluetoothRadios* radios) {
   if (radios == nullptr) throw qmbEInvalidArgument("Radios parameter is not valid.");
   if (!qmbTransportAvailable(QMB_TRANSPORT_BLUETOOTH)) return QMB_TRANSPORT_NOT_AVAILABLE;
   radios->Clear();
   for (int api = 0; api < QMB_STACK_COUNT; ++api) {
-    if (qmbStackAvailable(api)) radios->Items(radios->Add())->Api = static_cast<TqmbBluetoothApi>(api);
+    if (qmbStackAvailable(api))
+      radios->Items(radios->Add())->Api = static_cast<TqmbBluetoothApi>(api);
   }
   return QMB_SUCCESS;
 }
@@ -81,7 +84,8 @@ std::int32_t TqmbBluetoothDiscovery::Terminate() {
   CloseSink();
   if (qmbStackTraits(radio_.Api).CancellableInquiry) {
     worker_.request_stop();
-    if (const TqmbStackBackendPtr backend = qmbStackBackend(radio_.Api)) backend->CancelInquiry(sink);
+    if (const TqmbStackBackendPtr backend = qmbStackBackend(radio_.Api))
+      backend->CancelInquiry(sink);
   }
   CompleteWith(nullptr);
   return QMB_SUCCESS;
@@ -105,7 +109,8 @@ void TqmbBluetoothDiscovery::HandleResult(const AddressList* addresses) {
     return;
   }
   TqmbBluetoothDevices found;
-  for (const TqmbBdAddr& address : *addresses) found.Add()->SetAddress(qmbAddressToString(address));
+  for (const TqmbBdAddr& address : *addresses)
+    found.Add()->SetAddress(qmbAddressToString(address));
   devices_.Assign(&found);
   // Finish later, so the worker is released before the application sees the result.
   sink_->Post(TqmbMessage{QMB_DISCOVERY_FINISH});

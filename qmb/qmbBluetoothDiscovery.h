@@ -18,7 +18,7 @@ namespace qmb {
 
 // A radio names the stack that serves it; address and name are asked of the stack.
 class TqmbBluetoothRadio : public TObject {
-public:
+ public:
   TqmbBluetoothApi Api = baBlueSoleil;
 
   void Assign(const TqmbBluetoothRadio* source);
@@ -27,7 +27,7 @@ public:
 };
 
 class TqmbBluetoothService : public TObject {
-public:
+ public:
   std::uint8_t Channel = 0;
   std::string Description;
   std::uint32_t Handle = 0;
@@ -38,7 +38,7 @@ public:
 // An owning list with the library's index checks.
 template <typename T>
 class TqmbOwnedList : public TObject {
-public:
+ public:
   int Count() const { return static_cast<int>(items_.size()); }
   T* Items(int index) const {
     if (index < 0 || index >= Count()) {
@@ -48,35 +48,36 @@ public:
   }
   void Clear() { items_.clear(); }
 
-protected:
+ protected:
   int Append(std::unique_ptr<T> item) {
     items_.push_back(std::move(item));
     return Count() - 1;
   }
 
-private:
+ private:
   std::vector<std::unique_ptr<T>> items_;
 };
 
 class TqmbBluetoothRadios : public TqmbOwnedList<TqmbBluetoothRadio> {
-public:
+ public:
   // Appends a new radio and returns its index.
   int Add();
 };
 
 class TqmbBluetoothServices : public TqmbOwnedList<TqmbBluetoothService> {
-public:
+ public:
   TqmbBluetoothService* Add();
 };
 
 class TqmbBluetoothDevice : public TObject {
-public:
+ public:
   const std::string& Address() const { return address_; }
   // Validates a different text first; an invalid one raises qmbEInvalidAddress.
   void SetAddress(const std::string& address);
   void Assign(const TqmbBluetoothDevice* source);
 
-  std::int32_t GetClassOfDevice(const TqmbBluetoothRadio* radio, std::uint32_t& classOfDevice) const;
+  std::int32_t GetClassOfDevice(const TqmbBluetoothRadio* radio,
+                                std::uint32_t& classOfDevice) const;
   std::int32_t GetName(const TqmbBluetoothRadio* radio, std::string& name) const;
   std::int32_t EnumServices(const TqmbBluetoothRadio* radio, TqmbBluetoothServices* services,
                             const std::optional<TqmbGuid>& serviceClass = std::nullopt) const;
@@ -88,21 +89,21 @@ public:
   // The text the application shows for a device type.
   static std::string DeviceTypeText(std::uint8_t deviceType);
 
-private:
+ private:
   std::string address_ = "(00:00:00:00:00:00)";
 };
 
 class TqmbBluetoothDevices : public TqmbOwnedList<TqmbBluetoothDevice> {
-public:
+ public:
   TqmbBluetoothDevice* Add();
   // Deep copy of another list; assigning a list to itself does nothing.
   void Assign(const TqmbBluetoothDevices* source);
 };
 
 class TqmbBluetoothDiscovery : public TObject {
-public:
-  using TqmbDiscoveryCompleteEvent = std::function<void(
-      TObject* Sender, TqmbBluetoothRadio* Radio, TqmbBluetoothDevices* Devices)>;
+ public:
+  using TqmbDiscoveryCompleteEvent = std::function<void(TObject* Sender, TqmbBluetoothRadio* Radio,
+                                                        TqmbBluetoothDevices* Devices)>;
   using TqmbDiscoveryStartedEvent = std::function<void(TObject* Sender, TqmbBluetoothRadio* Radio)>;
 
   TqmbBluetoothDiscovery();
@@ -117,7 +118,7 @@ public:
   TqmbDiscoveryCompleteEvent OnDiscoveryComplete;
   TqmbDiscoveryStartedEvent OnDiscoveryStarted;
 
-private:
+ private:
   std::int32_t StartWorker(bool knownOnly);
   void HandleMessage(const TqmbMessage& message);
   void HandleResult(const std::vector<TqmbBdAddr>* addresses);

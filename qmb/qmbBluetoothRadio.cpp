@@ -30,6 +30,8 @@ std::int32_t TqmbBluetoothRadio::SetName(const std::string& name) const {
   return backend->SetLocalName(sent) ? QMB_SUCCESS : traits.SetNameFailure;
 }
 
-int TqmbBluetoothRadios::Add() { return Append(std::make_unique<TqmbBluetoothRadio>()); }
+int TqmbBluetoothRadios::Add() {
+  return Append(std::make_unique<TqmbBluetoothRadio>());
+}
 
 }  // namespace qmb

@@ -15,7 +15,9 @@ void qmbInstallStack(TqmbBluetoothApi api, TqmbStackBackendPtr backend) {
   registry.at(api) = std::move(backend);
 }
 
-void qmbRemoveStack(TqmbBluetoothApi api) { qmbInstallStack(api, nullptr); }
+void qmbRemoveStack(TqmbBluetoothApi api) {
+  qmbInstallStack(api, nullptr);
+}
 
 void qmbRemoveAllStacks() {
   std::lock_guard lock(registryMutex);

@@ -54,7 +54,7 @@ struct TqmbRfcommLink {
 };
 
 class TqmbStackBackend {
-public:
+ public:
   virtual ~TqmbStackBackend() = default;
 
   // 1. Open, close and the usability test. Later changes of usability are posted to the loader's
@@ -82,7 +82,8 @@ public:
   virtual std::optional<std::uint32_t> RemoteClass(const TqmbBdAddr& address) = 0;
 
   // 5. Service search for a class UUID; the L2CAP UUID matches every service.
-  virtual TqmbServiceSearch SearchServices(const TqmbBdAddr& address, const TqmbGuid& classUuid) = 0;
+  virtual TqmbServiceSearch SearchServices(const TqmbBdAddr& address,
+                                           const TqmbGuid& classUuid) = 0;
 
   // 6. Pairing with a UTF-8 PIN: 0, 30, 31, 32, 33 or 2. Unpair: 0 or 2.
   virtual std::int32_t Pair(const TqmbBdAddr& address, const std::string& pin) = 0;

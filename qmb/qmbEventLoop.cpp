@@ -15,12 +15,18 @@ EventLoop& EventLoop::current() {
   return *loop;
 }
 
-EventLoop* EventLoop::currentOrNull() { return currentLoop.load(); }
+EventLoop* EventLoop::currentOrNull() {
+  return currentLoop.load();
+}
 
-void EventLoop::setCurrent(EventLoop* loop) { currentLoop.store(loop); }
+void EventLoop::setCurrent(EventLoop* loop) {
+  currentLoop.store(loop);
+}
 
 ScopedEventLoop::ScopedEventLoop(EventLoop& loop) : previous_(currentLoop.exchange(&loop)) {}
 
-ScopedEventLoop::~ScopedEventLoop() { currentLoop.store(previous_); }
+ScopedEventLoop::~ScopedEventLoop() {
+  currentLoop.store(previous_);
+}
 
 }  // namespace qmb

@@ -17,7 +17,7 @@ using TimerId = std::uint64_t;
 using WorkerBody = std::function<void(std::stop_token)>;
 
 class EventLoop {
-public:
+ public:
   virtual ~EventLoop() = default;
 
   // Queues a task for the owner thread; callable from any thread.
@@ -48,13 +48,13 @@ public:
 
 // Installs a loop as the current one for a scope.
 class ScopedEventLoop {
-public:
+ public:
   explicit ScopedEventLoop(EventLoop& loop);
   ~ScopedEventLoop();
   ScopedEventLoop(const ScopedEventLoop&) = delete;
   ScopedEventLoop& operator=(const ScopedEventLoop&) = delete;
 
-private:
+ private:
   EventLoop* previous_;
 };
 

@@ -7,13 +7,13 @@
 namespace qmb {
 
 class qmbException : public std::runtime_error {
-public:
+ public:
   explicit qmbException(const std::string& message) : std::runtime_error(message) {}
 };
 
-#define QMB_DECLARE_EXCEPTION(Name) \
-  class Name : public qmbException { \
-  public: \
+#define QMB_DECLARE_EXCEPTION(Name)   \
+  class Name : public qmbException {  \
+   public:                            \
     using qmbException::qmbException; \
   }
 

@@ -4,7 +4,7 @@
 namespace qmb {
 
 class TObject {
-public:
+ public:
   virtual ~TObject() = default;
 };
 

@@ -19,7 +19,7 @@ void TqmbSink::Post(TqmbMessage message) {
 namespace {
 // Marks a sent message as finished even when the loop drops the task unrun.
 class SendCompletion {
-public:
+ public:
   SendCompletion(EventLoop& loop, std::shared_ptr<std::atomic<bool>> done)
       : loop_(loop), done_(std::move(done)) {}
   SendCompletion(const SendCompletion&) = delete;
@@ -29,7 +29,7 @@ public:
     loop_.wakeWorkers();
   }
 
-private:
+ private:
   EventLoop& loop_;
   std::shared_ptr<std::atomic<bool>> done_;
 };
@@ -86,7 +86,8 @@ void TqmbSink::Close() {
     std::lock_guard lock(timersMutex_);
     timers.swap(timers_);
   }
-  for (TimerId id : timers) loop_.killTimer(id);
+  for (TimerId id : timers)
+    loop_.killTimer(id);
   loop_.wakeWorkers();
 }
 

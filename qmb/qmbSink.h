@@ -21,7 +21,7 @@ struct TqmbMessage {
 };
 
 class TqmbSink : public std::enable_shared_from_this<TqmbSink> {
-public:
+ public:
   using Handler = std::function<void(const TqmbMessage&)>;
 
   // Binds a new open sink to the current event loop.
@@ -44,7 +44,7 @@ public:
 
   TqmbSink(EventLoop& loop, Handler handler);
 
-private:
+ private:
   void Deliver(const TqmbMessage& message);
 
   EventLoop& loop_;

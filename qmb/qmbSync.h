@@ -6,7 +6,7 @@
 namespace qmb {
 
 class TqmbSync {
-public:
+ public:
   void Enter() { mutex_.lock(); }
   void Leave() { mutex_.unlock(); }
 
@@ -14,7 +14,7 @@ public:
   void lock() { Enter(); }
   void unlock() { Leave(); }
 
-private:
+ private:
   std::recursive_mutex mutex_;
 };
 

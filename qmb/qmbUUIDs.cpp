@@ -47,11 +47,13 @@ bool qmbStringToGuid(const std::string& text, TqmbGuid& guid) {
 
 TqmbGuid qmbGuidFromBytes(const std::uint8_t* bytes) {
   TqmbGuid guid;
-  guid.D1 = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-            static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+  guid.D1 = static_cast<std::uint32_t>(bytes[0]) << 24 |
+            static_cast<std::uint32_t>(bytes[1]) << 16 | static_cast<std::uint32_t>(bytes[2]) << 8 |
+            bytes[3];
   guid.D2 = static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5]);
   guid.D3 = static_cast<std::uint16_t>(bytes[6] << 8 | bytes[7]);
-  for (int i = 0; i < 8; ++i) guid.D4[static_cast<std::size_t>(i)] = bytes[8 + i];
+  for (int i = 0; i < 8; ++i)
+    guid.D4[static_cast<std::size_t>(i)] = bytes[8 + i];
   return guid;
 }
 
@@ -65,7 +67,8 @@ std::array<std::uint8_t, 16> qmbGuidToBytes(const TqmbGuid& guid) {
   bytes[5] = static_cast<std::uint8_t>(guid.D2);
   bytes[6] = static_cast<std::uint8_t>(guid.D3 >> 8);
   bytes[7] = static_cast<std::uint8_t>(guid.D3);
-  for (int i = 0; i < 8; ++i) bytes[8 + static_cast<std::size_t>(i)] = guid.D4[static_cast<std::size_t>(i)];
+  for (int i = 0; i < 8; ++i)
+    bytes[8 + static_cast<std::size_t>(i)] = guid.D4[static_cast<std::size_t>(i)];
   return bytes;
 }
 

@@ -17,7 +17,8 @@ struct TqmbGuid {
 };
 
 // The Bluetooth Base UUID 00000000-0000-1000-8000-00805F9B34FB.
-constexpr TqmbGuid QMB_BLUETOOTH_BASE_UUID{0, 0, 0x1000, {0x80, 0x00, 0x00, 0x80, 0x5F, 0x9B, 0x34, 0xFB}};
+constexpr TqmbGuid QMB_BLUETOOTH_BASE_UUID{
+    0, 0, 0x1000, {0x80, 0x00, 0x00, 0x80, 0x5F, 0x9B, 0x34, 0xFB}};
 
 // The base UUID carrying a 16- or 32-bit short UUID in its first field.
 constexpr TqmbGuid qmbShortUuid(std::uint32_t value) {

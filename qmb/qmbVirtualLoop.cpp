@@ -6,7 +6,9 @@ namespace qmb {
 
 VirtualLoop::VirtualLoop() : owner_(std::this_thread::get_id()) {}
 
-VirtualLoop::~VirtualLoop() { workers_.stopAll(); }
+VirtualLoop::~VirtualLoop() {
+  workers_.stopAll();
+}
 
 void VirtualLoop::post(Task task) {
   std::lock_guard lock(mutex_);
@@ -32,7 +34,8 @@ void VirtualLoop::processPending() {
     std::lock_guard lock(mutex_);
     pending.swap(queue_);
   }
-  for (auto& task : pending) task();
+  for (auto& task : pending)
+    task();
 }
 
 TimePoint VirtualLoop::now() const {
@@ -44,7 +47,9 @@ std::int64_t VirtualLoop::elapsedMs() const {
   return std::chrono::duration_cast<Milliseconds>(now().time_since_epoch()).count();
 }
 
-bool VirtualLoop::isOwnerThread() const { return std::this_thread::get_id() == owner_; }
+bool VirtualLoop::isOwnerThread() const {
+  return std::this_thread::get_id() == owner_;
+}
 
 std::stop_source VirtualLoop::startWorker(WorkerBody body) {
   {

@@ -14,7 +14,7 @@
 namespace qmb {
 
 class VirtualLoop : public EventLoop {
-public:
+ public:
   VirtualLoop();
   ~VirtualLoop() override;
 
@@ -37,7 +37,7 @@ public:
   // Milliseconds since the loop was created.
   std::int64_t elapsedMs() const;
 
-private:
+ private:
   struct Waiter {
     const std::function<bool()>* ready;
     std::optional<TimePoint> deadline;

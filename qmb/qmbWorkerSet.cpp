@@ -4,7 +4,9 @@
 
 namespace qmb {
 
-WorkerSet::~WorkerSet() { stopAll(); }
+WorkerSet::~WorkerSet() {
+  stopAll();
+}
 
 std::stop_source WorkerSet::start(WorkerBody body, std::function<void(std::uint64_t)> onExit) {
   std::lock_guard lock(mutex_);
@@ -36,7 +38,8 @@ void WorkerSet::stopAll() {
     std::lock_guard lock(mutex_);
     all.swap(threads_);
   }
-  for (auto& [id, thread] : all) thread.request_stop();
+  for (auto& [id, thread] : all)
+    thread.request_stop();
   all.clear();  // jthread joins on destruction
 }
 

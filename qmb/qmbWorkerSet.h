@@ -10,7 +10,7 @@
 namespace qmb {
 
 class WorkerSet {
-public:
+ public:
   ~WorkerSet();
 
   // Runs body on a new thread; onExit runs on that thread after body, with the worker's id, and
@@ -21,7 +21,7 @@ public:
   // Asks every worker to stop and joins them all.
   void stopAll();
 
-private:
+ private:
   std::mutex mutex_;
   std::map<std::uint64_t, std::jthread> threads_;
   std::uint64_t nextId_ = 1;

@@ -9,7 +9,8 @@ QtEventLoop::QtEventLoop() : owner_(std::this_thread::get_id()) {}
 
 QtEventLoop::~QtEventLoop() {
   workers_.stopAll();
-  for (auto& [id, timer] : timers_) delete timer;
+  for (auto& [id, timer] : timers_)
+    delete timer;
 }
 
 void QtEventLoop::post(Task task) {
@@ -42,16 +43,21 @@ void QtEventLoop::killTimer(TimerId id) {
   timers_.erase(it);
 }
 
-void QtEventLoop::processPending() { QCoreApplication::processEvents(); }
+void QtEventLoop::processPending() {
+  QCoreApplication::processEvents();
+}
 
-TimePoint QtEventLoop::now() const { return Clock::now(); }
+TimePoint QtEventLoop::now() const {
+  return Clock::now();
+}
 
-bool QtEventLoop::isOwnerThread() const { return std::this_thread::get_id() == owner_; }
+bool QtEventLoop::isOwnerThread() const {
+  return std::this_thread::get_id() == owner_;
+}
 
 std::stop_source QtEventLoop::startWorker(WorkerBody body) {
-  return workers_.start(std::move(body), [this](std::uint64_t id) {
-    post([this, id] { workers_.reap(id); });
-  });
+  return workers_.start(std::move(body),
+                        [this](std::uint64_t id) { post([this, id] { workers_.reap(id); }); });
 }
 
 bool QtEventLoop::waitWorker(const std::function<bool()>& ready, std::optional<TimePoint> deadline,

@@ -14,7 +14,7 @@
 namespace qmb {
 
 class QtEventLoop : public EventLoop {
-public:
+ public:
   // Binds to the calling thread, which must run a Qt event loop.
   QtEventLoop();
   ~QtEventLoop() override;
@@ -31,7 +31,7 @@ public:
                   std::stop_token stop) override;
   void wakeWorkers() override;
 
-private:
+ private:
   QObject context_;
   std::map<TimerId, QTimer*> timers_;
   TimerId nextTimer_ = 1;

@@ -1,6 +1,7 @@
 // A scriptable stack back-end for the library's own tests.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@
 namespace qmb::testing {
 
 class FakeStack : public TqmbStackBackend {
-public:
-  explicit FakeStack(std::vector<std::string>* journal = nullptr) : journal_(journal) {}
+ public:
+  // Binds to the current loop: workers must not look the loop up while the test winds down.
+  explicit FakeStack(std::vector<std::string>* journal = nullptr)
+      : journal_(journal), loop_(EventLoop::current()) {}
 
   // Script.
   bool usable = true;
@@ -33,7 +36,7 @@ public:
   int searchCalls = 0;
   std::vector<std::string> pairPins;
   TqmbSinkPtr loaderSink;
-  bool inquiryCancelled = false;
+  std::atomic<bool> inquiryCancelled{false};
 
   // Tells the loader that the stack came or went.
   void Announce(bool nowUsable) {
@@ -48,7 +51,9 @@ public:
   }
   void Close() override { Note("close"); }
   bool IsUsable() override { return usable; }
-  std::optional<TqmbBdAddr> LocalAddress() override { return usable ? std::optional(address) : std::nullopt; }
+  std::optional<TqmbBdAddr> LocalAddress() override {
+    return usable ? std::optional(address) : std::nullopt;
+  }
   std::optional<std::string> LocalName() override { return name; }
   bool SetLocalName(const std::string& newName) override {
     ++setNameCalls;
@@ -57,13 +62,12 @@ public:
   }
   std::optional<std::vector<TqmbBdAddr>> Inquiry(std::uint8_t, bool knownOnly,
                                                  std::stop_token stop) override {
-    EventLoop& loop = EventLoop::current();
-    if (!knownOnly) loop.waitWorker([] { return false; }, loop.now() + inquiryTime, stop);
+    if (!knownOnly) loop_.waitWorker([] { return false; }, loop_.now() + inquiryTime, stop);
     if (stop.stop_requested()) inquiryCancelled = true;
     return inquiryResult;
   }
   std::int32_t StartInquiry(std::uint8_t, TqmbSinkPtr replyTo) override {
-    asyncTimer_ = EventLoop::current().startTimer(inquiryTime, [this, replyTo] {
+    asyncTimer_ = loop_.startTimer(inquiryTime, [this, replyTo] {
       TqmbMessage reply{QMB_WIDCOMM_DISCOVERY_RESULT};
       reply.Data = inquiryResult ? std::make_shared<std::vector<TqmbBdAddr>>(*inquiryResult)
                                  : std::shared_ptr<std::vector<TqmbBdAddr>>();
@@ -73,7 +77,7 @@ public:
   }
   void CancelInquiry(const TqmbSinkPtr&) override {
     inquiryCancelled = true;
-    EventLoop::current().killTimer(asyncTimer_);
+    loop_.killTimer(asyncTimer_);
   }
   std::optional<std::string> RemoteName(const TqmbBdAddr& remote) override {
     auto it = remoteNames.find(remote);
@@ -84,7 +88,8 @@ public:
     return it == remoteClasses.end() ? std::nullopt : std::optional(it->second);
   }
   TqmbServiceSearch SearchServices(const TqmbBdAddr&, const TqmbGuid&) override {
-    const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(searchCalls), searches.size() - 1);
+    const std::size_t at =
+        std::min<std::size_t>(static_cast<std::size_t>(searchCalls), searches.size() - 1);
     ++searchCalls;
     return searches.at(at);
   }
@@ -94,16 +99,18 @@ public:
   }
   std::int32_t Unpair(const TqmbBdAddr&) override { return unpairResult; }
   bool SetAuthenticationHandler(TqmbAuthenticationHandler) override { return true; }
-  TqmbRfcommLink ConnectRfcomm(const TqmbBdAddr&, std::uint8_t, bool, bool, std::stop_token) override {
+  TqmbRfcommLink ConnectRfcomm(const TqmbBdAddr&, std::uint8_t, bool, bool,
+                               std::stop_token) override {
     return {QMB_NOT_IMPLEMENTED, -1};
   }
 
-private:
+ private:
   void Note(const std::string& what) {
     if (journal_) journal_->push_back(std::string(qmbStackName(api_)) + " " + what);
   }
 
   std::vector<std::string>* journal_;
+  EventLoop& loop_;
   TqmbBluetoothApi api_ = baBlueSoleil;
   TimerId asyncTimer_ = 0;
 };

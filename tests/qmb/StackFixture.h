@@ -12,7 +12,7 @@
 namespace qmb::testing {
 
 class StackFixture : public ::testing::Test {
-protected:
+ protected:
   // Before the derived fixture's members go: unloading still fires events into them.
   void TearDown() override {
     api.reset();

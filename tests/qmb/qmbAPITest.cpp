@@ -12,7 +12,7 @@ constexpr std::uint8_t kSerialAndReserved = 0x18;
 constexpr std::uint8_t kBluetooth = 0x02;
 
 class TqmbAPITest : public StackFixture {
-protected:
+ protected:
   std::vector<std::string> events;
 
   void Observe(TqmbAPI& loader, const std::string& name) {
@@ -48,8 +48,8 @@ TEST_F(TqmbAPITest, LoadUnloadResultCodesAndOneInstancePerProcess) {
   EXPECT_EQ(api->Unload(), QMB_SUCCESS);
   EXPECT_FALSE(qmbTransportAvailable(QMB_TRANSPORT_SERIAL));
   EXPECT_EQ(other.Load(), QMB_SUCCESS);
-  EXPECT_EQ(events, (std::vector<std::string>{"api AfterLoad", "api AfterUnload",
-                                              "other AfterLoad"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"api AfterLoad", "api AfterUnload", "other AfterLoad"}));
 }
 
 TEST_F(TqmbAPITest, LoadWithoutAnEventLoopFailsWithOutOfResources) {
@@ -60,15 +60,16 @@ TEST_F(TqmbAPITest, LoadWithoutAnEventLoopFailsWithOutOfResources) {
 }
 
 TEST_F(TqmbAPITest, ProbesStacksInOrderAndClosesThemInUnloadOrder) {
-  for (auto stack : {baBlueSoleil, baMicrosoft, baToshiba, baWidComm}) Install(stack);
+  for (auto stack : {baBlueSoleil, baMicrosoft, baToshiba, baWidComm})
+    Install(stack);
   std::static_pointer_cast<FakeStack>(qmbStackBackend(baToshiba))->usable = false;
   ASSERT_EQ(api->Load(), QMB_SUCCESS);
   EXPECT_EQ(api->Stacks(), 0b1011);
   EXPECT_EQ(api->Transports(), kSerialAndReserved | kBluetooth);
   ASSERT_EQ(api->Unload(), QMB_SUCCESS);
-  EXPECT_EQ(journal, (std::vector<std::string>{
-                         "Microsoft open", "Toshiba open", "BlueSoleil open", "WidComm open",
-                         "Microsoft close", "WidComm close", "Toshiba close", "BlueSoleil close"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"Microsoft open", "Toshiba open", "BlueSoleil open",
+                                               "WidComm open", "Microsoft close", "WidComm close",
+                                               "Toshiba close", "BlueSoleil close"}));
 }
 
 TEST_F(TqmbAPITest, StackChangesUpdateTheSetsPostTheChangedBroadcastAndFireOnChangedOnce) {
@@ -92,9 +93,9 @@ TEST_F(TqmbAPITest, StackChangesUpdateTheSetsPostTheChangedBroadcastAndFireOnCha
   EXPECT_TRUE(qmbStackAvailable(baMicrosoft));
 
   // The changed broadcast is posted: OnChanged fires before listeners see it.
-  EXPECT_EQ(events, (std::vector<std::string>{"api AfterLoad", "api OnChanged",
-                                              "listener 1029 bluetooth=0", "api OnChanged",
-                                              "listener 1029 bluetooth=1"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"api AfterLoad", "api OnChanged", "listener 1029 bluetooth=0",
+                                      "api OnChanged", "listener 1029 bluetooth=1"}));
   qmbUnregisterListener(listener);
 }
 
@@ -107,15 +108,16 @@ TEST_F(TqmbAPITest, UnloadSendsTheUnloadedBroadcastWithTheSetsAlreadyCleared) {
                      " microsoft=" + std::to_string(qmbStackAvailable(baMicrosoft)));
     qmbUnregisterListener(selfRemoving);
   });
-  auto second = TqmbSink::Create(
-      [&](const TqmbMessage& message) { events.push_back("second " + std::to_string(message.Msg)); });
+  auto second = TqmbSink::Create([&](const TqmbMessage& message) {
+    events.push_back("second " + std::to_string(message.Msg));
+  });
   qmbRegisterListener(selfRemoving);
   qmbRegisterListener(second);
   api->AfterUnload = [&](TObject*) { events.push_back("AfterUnload"); };
 
   ASSERT_EQ(api->Unload(), QMB_SUCCESS);
-  EXPECT_EQ(events, (std::vector<std::string>{"first 1028 microsoft=0", "second 1028",
-                                              "AfterUnload"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"first 1028 microsoft=0", "second 1028", "AfterUnload"}));
   qmbUnregisterListener(second);
 }
 

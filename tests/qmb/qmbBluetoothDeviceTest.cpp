@@ -16,10 +16,10 @@ const std::vector<std::uint8_t> kObjectPushRecord = {
     0x09, 0x00, 0x01, 0x35, 0x03, 0x19, 0x11, 0x05,                          // class 0x1105
     0x09, 0x00, 0x04, 0x35, 0x11, 0x35, 0x03, 0x19, 0x01, 0x00, 0x35, 0x05,  // L2CAP, RFCOMM 9,
     0x19, 0x00, 0x03, 0x08, 0x09, 0x35, 0x03, 0x19, 0x00, 0x08,              // OBEX
-    0x09, 0x01, 0x00, 0x25, 0x03, 'O', 'P', 'P'};                            // name
+    0x09, 0x01, 0x00, 0x25, 0x03, 'O',  'P',  'P'};                          // name
 
 class DeviceTest : public StackFixture {
-protected:
+ protected:
   TqmbBluetoothRadio radio;
   TqmbBluetoothDevice device;
 
@@ -78,8 +78,8 @@ TEST_F(DeviceTest, RadioAddressAndNameFollowEachStacksRules) {
     TqmbBluetoothApi stack;
     std::size_t sent;
     std::int32_t failure;
-  } cases[] = {{baBlueSoleil, 64, 2}, {baMicrosoft, 300, 2}, {baToshiba, 248, 2},
-               {baWidComm, 248, 4}};
+  } cases[] = {
+      {baBlueSoleil, 64, 2}, {baMicrosoft, 300, 2}, {baToshiba, 248, 2}, {baWidComm, 248, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(qmbStackName(c.stack));
     auto fake = Load(c.stack);
@@ -132,7 +132,13 @@ TEST_F(DeviceTest, ServiceNotFoundFollowsEachStacksRule) {
       {"WidComm succeeds empty", baWidComm, {notFound}, 0, QMB_SUCCESS, 0, 1},
       {"Microsoft pairs and finds", baMicrosoft, {notFound, found}, 0, QMB_SUCCESS, 1, 2},
       {"Microsoft pairing fails", baMicrosoft, {notFound, found}, 31, QMB_INTERNAL_ERROR, 1, 1},
-      {"Microsoft second search fails", baMicrosoft, {notFound, notFound}, 0, QMB_INTERNAL_ERROR, 1, 2},
+      {"Microsoft second search fails",
+       baMicrosoft,
+       {notFound, notFound},
+       0,
+       QMB_INTERNAL_ERROR,
+       1,
+       2},
       {"failed search", baBlueSoleil, {failed}, 0, QMB_INTERNAL_ERROR, 1, 1},
   };
   for (const auto& c : cases) {

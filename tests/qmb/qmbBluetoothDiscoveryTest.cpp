@@ -13,7 +13,7 @@ const TqmbBdAddr kPhoneB = qmbStringToAddress("(00:1A:2B:3C:4D:5F)");
 const TqmbBdAddr kZero{};
 
 class DiscoveryTest : public StackFixture {
-protected:
+ protected:
   std::vector<std::string> events;
   TqmbBluetoothDiscovery discovery;
   TqmbBluetoothRadio radio;
@@ -30,7 +30,8 @@ protected:
       if (devices == nullptr) {
         text += " nil";
       } else {
-        for (int i = 0; i < devices->Count(); ++i) text += " " + devices->Items(i)->Address();
+        for (int i = 0; i < devices->Count(); ++i)
+          text += " " + devices->Items(i)->Address();
       }
       events.push_back(text);
     };
@@ -71,10 +72,11 @@ TEST_F(DiscoveryTest, EveryStackReportsStartedThenOneCompletionWithTheDevicesInO
     ASSERT_EQ(events.size(), 1u);
     loop.advance(Milliseconds(1));
     const std::string end = std::to_string(start + 12800);
-    EXPECT_EQ(events, (std::vector<std::string>{
-                          std::string("started ") + qmbStackName(stack) + " @" + std::to_string(start),
-                          "complete @" + end +
-                              " (00:1A:2B:3C:4D:5F) (00:1A:2B:3C:4D:5E) (00:1A:2B:3C:4D:5F)"}));
+    EXPECT_EQ(
+        events,
+        (std::vector<std::string>{
+            std::string("started ") + qmbStackName(stack) + " @" + std::to_string(start),
+            "complete @" + end + " (00:1A:2B:3C:4D:5F) (00:1A:2B:3C:4D:5E) (00:1A:2B:3C:4D:5F)"}));
     EXPECT_EQ(discovery.Terminate(), QMB_DISCOVERY_NOT_STARTED);
     ASSERT_EQ(api->Unload(), QMB_SUCCESS);
     qmbRemoveAllStacks();

@@ -28,7 +28,8 @@ TEST(qmbErrorText, GivesTheTableTextEmptyForSuccessAndUnknownErrorOtherwise) {
       {602, "Another instance of the qmbWiFiManager already exists and active."},
       {801, "Wiimote device is already installed."},
   };
-  for (const auto& c : cases) EXPECT_EQ(qmbErrorText(c.code), c.text) << "code " << c.code;
+  for (const auto& c : cases)
+    EXPECT_EQ(qmbErrorText(c.code), c.text) << "code " << c.code;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace qmb {
 namespace {
 
 class VirtualLoopTest : public ::testing::Test {
-protected:
+ protected:
   VirtualLoop loop;
   ScopedEventLoop scope{loop};
   std::vector<std::string> events;
@@ -34,7 +34,8 @@ TEST_F(VirtualLoopTest, TimersFireInDueOrderAndOnlyWhenTimeReachesThem) {
 TEST_F(VirtualLoopTest, TimerStartedByATimerRunsWithinTheSameAdvance) {
   loop.startTimer(Milliseconds(10), [&] {
     events.push_back("first");
-    loop.startTimer(Milliseconds(10), [&] { events.push_back("second@" + std::to_string(loop.elapsedMs())); });
+    loop.startTimer(Milliseconds(10),
+                    [&] { events.push_back("second@" + std::to_string(loop.elapsedMs())); });
   });
   loop.advance(Milliseconds(25));
   EXPECT_EQ(events, (std::vector<std::string>{"first", "second@20"}));

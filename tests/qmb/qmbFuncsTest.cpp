@@ -23,7 +23,8 @@ TEST(AddressText, ValidatesByShapeAndAcceptsEitherCase) {
       {"(0(:1A:2B:3C:4D:5E)", false},  // separators are no digits
       {"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(qmbIsValidAddress(c.text), c.valid) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(qmbIsValidAddress(c.text), c.valid) << c.text;
 }
 
 TEST(AddressText, ParsesMostSignificantPairFirstAndFormatsUpperCase) {

@@ -1,0 +1,48 @@
+# Olvenar: everyday commands. `make setup run` sets up and starts the program; `make test` runs
+# every test.
+
+BUILD_DIR ?= build/release
+TEST_BUILD_DIR ?= build/test
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 300
+SCENARIO ?= sim/demo.json
+WERROR := $(if $(CI),ON,OFF)
+
+CMAKE_FLAGS := -G Ninja -DOLVENAR_WERROR=$(WERROR)
+
+.PHONY: setup build test run demo scan fuzz format clean
+
+setup:
+	bash scripts/install-deps.sh
+
+build:
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLVENAR_TESTS=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The tests run in a debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
+test:
+	cmake -S . -B $(TEST_BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DOLVENAR_SANITIZE=ON
+	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
+	cd $(TEST_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Until the operator's window exists, running the program shows the radios and phones it sees:
+# the real adapters when there are any, else the demo scenario's simulated air.
+run: build
+	@if ls /sys/class/bluetooth/hci* >/dev/null 2>&1; then \
+	  $(BUILD_DIR)/tools/olvenar-scan; \
+	else \
+	  echo "No Bluetooth adapter found: showing the demo scenario $(SCENARIO)."; \
+	  $(BUILD_DIR)/tools/olvenar-scan --scenario $(SCENARIO); \
+	fi
+
+demo: build
+	$(BUILD_DIR)/tools/olvenar-scan --scenario $(SCENARIO)
+
+fuzz:
+	bash fuzz/run-sdp-fuzzer.sh $(FUZZ_SECONDS)
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-fuzz

@@ -1,0 +1,40 @@
+#include "qmbSimAir.h"
+
+#include "qmbBluetoothStack.h"
+#include "qmbSimPhones.h"
+#include "qmbSimRadio.h"
+#include "qmbSimScenarioReader.h"
+
+namespace qmb {
+
+TqmbSimAir::TqmbSimAir(const std::filesystem::path& scenarioFile)
+    : scenario_(qmbLoadSimScenario(scenarioFile)) {}
+
+TqmbSimAir::TqmbSimAir(const std::string& jsonText, const std::filesystem::path& baseFolder)
+    : scenario_(qmbReadSimScenario(jsonText, baseFolder)) {}
+
+TqmbSimAir::~TqmbSimAir() {
+  Uninstall();
+}
+
+void TqmbSimAir::Install() {
+  Uninstall();
+  const TqmbSimClock clock(EventLoop::current(), scenario_.TimeScale);
+  const auto phones = std::make_shared<const TqmbSimPhones>(scenario_.Phones, clock);
+  for (const TqmbSimRadioSpec& spec : scenario_.Radios) {
+    auto radio = std::make_shared<TqmbSimRadio>(spec, phones, clock);
+    qmbInstallStack(spec.Api, radio);
+    radios_.push_back(std::move(radio));
+  }
+}
+
+void TqmbSimAir::Uninstall() {
+  // Radios were made in scenario order, one per declared radio.
+  for (std::size_t index = 0; index < radios_.size(); ++index) {
+    const TqmbBluetoothApi api = scenario_.Radios[index].Api;
+    if (qmbStackBackend(api) == radios_[index]) qmbRemoveStack(api);
+  }
+  radios_.clear();
+}
+
+}  // namespace qmb

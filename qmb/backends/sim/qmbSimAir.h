@@ -1,0 +1,37 @@
+// The simulated air: radios and phones from a scenario, served as stack back-ends.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qmbSimScenario.h"
+
+namespace qmb {
+
+class TqmbSimRadio;
+
+class TqmbSimAir {
+ public:
+  // Both raise qmbEScenario for a scenario that cannot be used.
+  explicit TqmbSimAir(const std::filesystem::path& scenarioFile);
+  TqmbSimAir(const std::string& jsonText, const std::filesystem::path& baseFolder);
+  ~TqmbSimAir();
+  TqmbSimAir(const TqmbSimAir&) = delete;
+  TqmbSimAir& operator=(const TqmbSimAir&) = delete;
+
+  const TqmbSimScenario& Scenario() const { return scenario_; }
+
+  // Serves every radio's stack number with a fresh radio. The air's time starts now on the
+  // current event loop: presence windows count from here.
+  void Install();
+  // Takes back the stack numbers this air still serves.
+  void Uninstall();
+
+ private:
+  TqmbSimScenario scenario_;
+  std::vector<std::shared_ptr<TqmbSimRadio>> radios_;
+};
+
+}  // namespace qmb

@@ -1,0 +1,33 @@
+#include "qmbSimPhones.h"
+
+namespace qmb {
+
+TqmbSimPhones::TqmbSimPhones(const std::vector<TqmbSimPhoneSpec>& phones,
+                             const TqmbSimClock& clock) {
+  for (const TqmbSimPhoneSpec& spec : phones) {
+    byAddress_.emplace(spec.Address, phones_.size());
+    phones_.push_back(Phone{spec, TqmbSimTimeline(spec.Present, clock)});
+  }
+}
+
+std::optional<std::size_t> TqmbSimPhones::Find(const TqmbBdAddr& address) const {
+  const auto found = byAddress_.find(address);
+  if (found == byAddress_.end()) return std::nullopt;
+  return found->second;
+}
+
+bool TqmbSimPhones::InRange(std::size_t index, TqmbBluetoothApi radio, std::int64_t airMs) const {
+  const Phone& phone = phones_[index];
+  return phone.Spec.SeenBy.test(radio) && phone.Presence.Contains(airMs);
+}
+
+std::vector<std::size_t> TqmbSimPhones::AllInRange(TqmbBluetoothApi radio,
+                                                   std::int64_t airMs) const {
+  std::vector<std::size_t> found;
+  for (std::size_t index = 0; index < phones_.size(); ++index) {
+    if (InRange(index, radio, airMs)) found.push_back(index);
+  }
+  return found;
+}
+
+}  // namespace qmb

@@ -1,0 +1,33 @@
+// The phones of an installed air, shared by its radios: who is in range of which radio when.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "qmbSimScenario.h"
+#include "qmbSimTimeline.h"
+
+namespace qmb {
+
+class TqmbSimPhones {
+ public:
+  TqmbSimPhones(const std::vector<TqmbSimPhoneSpec>& phones, const TqmbSimClock& clock);
+
+  const TqmbSimPhoneSpec& Spec(std::size_t index) const { return phones_[index].Spec; }
+  std::optional<std::size_t> Find(const TqmbBdAddr& address) const;
+  bool InRange(std::size_t index, TqmbBluetoothApi radio, std::int64_t airMs) const;
+  // Every phone in range of the radio, in scenario order.
+  std::vector<std::size_t> AllInRange(TqmbBluetoothApi radio, std::int64_t airMs) const;
+
+ private:
+  struct Phone {
+    TqmbSimPhoneSpec Spec;
+    TqmbSimTimeline Presence;
+  };
+  std::vector<Phone> phones_;
+  std::map<TqmbBdAddr, std::size_t> byAddress_;
+};
+
+}  // namespace qmb

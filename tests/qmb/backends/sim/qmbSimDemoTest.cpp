@@ -1,0 +1,51 @@
+#include <gmock/gmock.h>
+
+#include "SimAirFixture.h"
+#include "qmbSDPParser.h"
+
+namespace qmb::testing {
+namespace {
+
+TEST_F(SimAirFixture, TheDemoScenarioLoadsAndItsRecordsAreServices) {
+  air = std::make_unique<TqmbSimAir>(std::filesystem::path(OLVENAR_DEMO_SCENARIO));
+  const TqmbSimScenario& scenario = air->Scenario();
+  EXPECT_EQ(scenario.BaseFolder, std::filesystem::path(OLVENAR_DEMO_SCENARIO).parent_path());
+  ASSERT_EQ(scenario.Radios.size(), 2u);
+  EXPECT_EQ(scenario.Radios[0].Api, baMicrosoft);
+  EXPECT_EQ(scenario.Radios[1].Api, baWidComm);
+  EXPECT_EQ(scenario.Phones.size(), 12u);
+
+  int withObjectPush = 0;
+  for (const TqmbSimPhoneSpec& phone : scenario.Phones) {
+    bool objectPush = false;
+    for (const auto& record : phone.Records) {
+      const TqmbSDPParser parser(record.data(), record.size());
+      TqmbBluetoothService service;
+      ASSERT_EQ(parser.Records().Count(), 1) << phone.Name;
+      ASSERT_TRUE(qmbServiceFromRecord(*parser.Records().Items(0), service)) << phone.Name;
+      EXPECT_NE(service.Channel, 0) << phone.Name;
+      objectPush = objectPush || service.Uuid == QMB_OBEX_OBJECT_PUSH_UUID;
+    }
+    withObjectPush += objectPush ? 1 : 0;
+  }
+  EXPECT_EQ(withObjectPush, 10);
+
+  // The visitor is in range from 20 s to 90 s.
+  air->Install();
+  const TqmbBdAddr visitor = Address("(B8:D7:AF:39:C0:48)");
+  struct Moment {
+    std::int64_t atMs;
+    TqmbServiceSearch::Status result;
+  };
+  for (const Moment moment :
+       {Moment{19999, TqmbServiceSearch::ssFailed}, Moment{20000, TqmbServiceSearch::ssFound},
+        Moment{90000, TqmbServiceSearch::ssFailed}}) {
+    loop.advance(Milliseconds(moment.atMs - loop.elapsedMs()));
+    EXPECT_EQ(Radio(baWidComm)->SearchServices(visitor, QMB_OBEX_OBJECT_PUSH_UUID).Result,
+              moment.result)
+        << moment.atMs;
+  }
+}
+
+}  // namespace
+}  // namespace qmb::testing

@@ -1,0 +1,69 @@
+// olvenar-scan: shows the radios the library sees, the devices each of them finds, and the
+// services every device offers.
+#include <QCoreApplication>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platformStack.h"
+#include "qmbAPI.h"
+#include "qmbBluetoothDiscovery.h"
+#include "qmbErrors.h"
+#include "qmbQtEventLoop.h"
+#include "qmbSimAir.h"
+#include "scanOptions.h"
+#include "scanReport.h"
+
+namespace {
+
+int fail(const std::string& what) {
+  std::cerr << "olvenar-scan: " << what << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  olvenar::ScanOptions options;
+  if (const std::string error = olvenar::ParseScanOptions(argc, argv, options); !error.empty()) {
+    std::cerr << "olvenar-scan: " << error << "\n" << olvenar::ScanUsage();
+    return 2;
+  }
+  if (options.Help) {
+    std::cout << olvenar::ScanUsage();
+    return 0;
+  }
+
+  QCoreApplication application(argc, argv);
+  qmb::QtEventLoop loop;
+  qmb::ScopedEventLoop scope(loop);
+
+  std::unique_ptr<qmb::TqmbSimAir> air;
+  if (options.Scenario) {
+    try {
+      air = std::make_unique<qmb::TqmbSimAir>(*options.Scenario);
+    } catch (const qmb::qmbException& error) {
+      return fail(*options.Scenario + ": " + error.what());
+    }
+    air->Install();
+  } else {
+    olvenar::InstallPlatformStack();
+  }
+
+  qmb::TqmbAPI api;
+  if (const std::int32_t result = api.Load()) return fail(qmb::qmbErrorText(result));
+
+  qmb::TqmbBluetoothRadios radios;
+  if (const std::int32_t result = qmb::TqmbBluetoothDiscovery::EnumRadios(&radios)) {
+    return fail(qmb::qmbErrorText(result) + " No Bluetooth radio is available.");
+  }
+  if (radios.Count() == 0) return fail("No Bluetooth radio is available.");
+
+  olvenar::ScanReport report(std::cout, std::cerr);
+  report.PrintRadios(radios);
+  report.Discover(radios, options.Timeout, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  return report.Failed() ? 1 : 0;
+}

@@ -1,0 +1,7 @@
+#include "platformStack.h"
+
+namespace olvenar {
+
+void InstallPlatformStack() {}
+
+}  // namespace olvenar

@@ -1,0 +1,41 @@
+#include "scanOptions.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace olvenar {
+
+std::string ParseScanOptions(int argc, const char* const* argv, ScanOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      options.Help = true;
+      continue;
+    }
+    if (argument != "--scenario" && argument != "--timeout") {
+      return "unknown option " + std::string(argument);
+    }
+    if (i + 1 == argc) return std::string(argument) + " needs a value";
+    const std::string_view value = argv[++i];
+    if (argument == "--scenario") {
+      options.Scenario = std::string(value);
+      continue;
+    }
+    unsigned timeout = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), timeout);
+    if (error != std::errc() || end != value.data() + value.size() || timeout < 1 || timeout > 48) {
+      return "--timeout takes a whole number from 1 to 48 (units of 1.28 s), not " +
+             std::string(value);
+    }
+    options.Timeout = static_cast<std::uint8_t>(timeout);
+  }
+  return {};
+}
+
+std::string ScanUsage() {
+  return "usage: olvenar-scan [--scenario FILE] [--timeout N]\n"
+         "  --scenario FILE  scan the simulated air of a scenario file instead of the adapters\n"
+         "  --timeout N      inquiry length in units of 1.28 s, 1 to 48 (default 8)\n";
+}
+
+}  // namespace olvenar
