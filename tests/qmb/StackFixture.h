@@ -7,6 +7,7 @@
 
 #include "FakeStack.h"
 #include "qmbAPI.h"
+#include "qmbBluetoothDiscovery.h"
 #include "qmbVirtualLoop.h"
 
 namespace qmb::testing {
@@ -25,10 +26,25 @@ class StackFixture : public ::testing::Test {
     return fake;
   }
 
+  // Installs a fake stack, loads the library and points the fixture's radio at that stack.
+  std::shared_ptr<FakeStack> Load(TqmbBluetoothApi stack) {
+    auto fake = Install(stack);
+    EXPECT_EQ(api->Load(), 0);
+    radio.Api = stack;
+    return fake;
+  }
+
+  // Lets a table-driven test start over with another stack.
+  void UnloadAndRemoveStacks() {
+    EXPECT_EQ(api->Unload(), 0);
+    qmbRemoveAllStacks();
+  }
+
   VirtualLoop loop;
   ScopedEventLoop scope{loop};
   std::vector<std::string> journal;
   std::unique_ptr<TqmbAPI> api = std::make_unique<TqmbAPI>();
+  TqmbBluetoothRadio radio;
 };
 
 }  // namespace qmb::testing

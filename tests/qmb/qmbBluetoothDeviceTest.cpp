@@ -20,17 +20,9 @@ const std::vector<std::uint8_t> kObjectPushRecord = {
 
 class DeviceTest : public StackFixture {
  protected:
-  TqmbBluetoothRadio radio;
   TqmbBluetoothDevice device;
 
   DeviceTest() { device.SetAddress(kPhone); }
-
-  std::shared_ptr<FakeStack> Load(TqmbBluetoothApi stack) {
-    auto fake = Install(stack);
-    EXPECT_EQ(api->Load(), QMB_SUCCESS);
-    radio.Api = stack;
-    return fake;
-  }
 };
 
 TEST_F(DeviceTest, OperationsCheckTheRadioFirst) {
@@ -67,8 +59,7 @@ TEST_F(DeviceTest, NameAndClassComeFromTheStackCutToItsLimit) {
     EXPECT_EQ(name.size(), c.kept);
     EXPECT_EQ(device.GetClassOfDevice(&radio, cod), QMB_SUCCESS);
     EXPECT_EQ(cod, 0x5A020Cu);
-    ASSERT_EQ(api->Unload(), QMB_SUCCESS);
-    qmbRemoveAllStacks();
+    UnloadAndRemoveStacks();
   }
 }
 
@@ -95,8 +86,7 @@ TEST_F(DeviceTest, RadioAddressAndNameFollowEachStacksRules) {
     EXPECT_EQ(radio.SetName("other"), c.failure);
     fake->usable = false;
     EXPECT_EQ(radio.GetAddress(address), QMB_INTERNAL_ERROR);
-    ASSERT_EQ(api->Unload(), QMB_SUCCESS);
-    qmbRemoveAllStacks();
+    UnloadAndRemoveStacks();
   }
 }
 
@@ -151,8 +141,7 @@ TEST_F(DeviceTest, ServiceNotFoundFollowsEachStacksRule) {
     EXPECT_EQ(device.EnumServices(&radio, &services, QMB_OBEX_OBJECT_PUSH_UUID), c.result);
     EXPECT_EQ(services.Count(), c.servicesAfter);
     EXPECT_EQ(fake->searchCalls, c.searchCalls);
-    ASSERT_EQ(api->Unload(), QMB_SUCCESS);
-    qmbRemoveAllStacks();
+    UnloadAndRemoveStacks();
   }
 }
 

@@ -16,7 +16,6 @@ class DiscoveryTest : public StackFixture {
  protected:
   std::vector<std::string> events;
   TqmbBluetoothDiscovery discovery;
-  TqmbBluetoothRadio radio;
 
   DiscoveryTest() {
     discovery.OnDiscoveryStarted = [this](TObject* sender, TqmbBluetoothRadio* started) {
@@ -35,13 +34,6 @@ class DiscoveryTest : public StackFixture {
       }
       events.push_back(text);
     };
-  }
-
-  std::shared_ptr<FakeStack> Load(TqmbBluetoothApi stack) {
-    auto fake = Install(stack);
-    EXPECT_EQ(api->Load(), QMB_SUCCESS);
-    radio.Api = stack;
-    return fake;
   }
 };
 
@@ -78,8 +70,7 @@ TEST_F(DiscoveryTest, EveryStackReportsStartedThenOneCompletionWithTheDevicesInO
             std::string("started ") + qmbStackName(stack) + " @" + std::to_string(start),
             "complete @" + end + " (00:1A:2B:3C:4D:5F) (00:1A:2B:3C:4D:5E) (00:1A:2B:3C:4D:5F)"}));
     EXPECT_EQ(discovery.Terminate(), QMB_DISCOVERY_NOT_STARTED);
-    ASSERT_EQ(api->Unload(), QMB_SUCCESS);
-    qmbRemoveAllStacks();
+    UnloadAndRemoveStacks();
   }
 }
 
@@ -114,8 +105,7 @@ TEST_F(DiscoveryTest, TerminateCompletesWithNilAtOnceAndTheLateResultIsDropped) 
     EXPECT_EQ(events.size(), 2u);
     // The Microsoft inquiry cannot be cancelled: its worker runs to its end unheard.
     EXPECT_EQ(fake->inquiryCancelled, stack != baMicrosoft);
-    ASSERT_EQ(api->Unload(), QMB_SUCCESS);
-    qmbRemoveAllStacks();
+    UnloadAndRemoveStacks();
   }
 }
 
@@ -142,8 +132,7 @@ TEST_F(DiscoveryTest, ToshibaDropsAllZeroAddressesOthersKeepThem) {
                                      ? "complete @0 (00:1A:2B:3C:4D:5E)"
                                      : "complete @0 (00:00:00:00:00:00) (00:1A:2B:3C:4D:5E)";
     EXPECT_EQ(events.back(), expected);
-    ASSERT_EQ(api->Unload(), QMB_SUCCESS);
-    qmbRemoveAllStacks();
+    UnloadAndRemoveStacks();
   }
 }
 

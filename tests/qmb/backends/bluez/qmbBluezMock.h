@@ -1,0 +1,70 @@
+// A private message bus with a mocked Bluetooth daemon (python-dbusmock's bluez5 template and
+// bluez_mock.py) on it, and a connection that drives the mock. No test reaches the system bus.
+#pragma once
+
+#include <systemd/sd-bus.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace qmb {
+
+class TqmbBluezMock {
+public:
+  // What this machine lacks to run the mock; empty when nothing.
+  static std::string MissingTool();
+
+  // Starts the bus; throws std::runtime_error when it cannot.
+  TqmbBluezMock();
+  ~TqmbBluezMock();
+  TqmbBluezMock(const TqmbBluezMock&) = delete;
+  TqmbBluezMock& operator=(const TqmbBluezMock&) = delete;
+
+  const std::string& Address() const { return address_; }
+
+  // The mocked daemon: started, it owns its name and answers; stopped, it is gone from the bus.
+  void StartDaemon();
+  void StopDaemon();
+
+  void AddAdapter(const std::string& name, const std::string& alias);
+  void RemoveAdapter(const std::string& name);
+  void AddDevice(const std::string& adapter, const std::string& address, const std::string& name);
+  void AddNamelessDevice(const std::string& adapter, const std::string& address);
+  // How the device's next Pair goes; see bluez_mock.py.
+  void SetPairFlow(const std::string& adapter, const std::string& address,
+                   const std::string& method, const std::string& value);
+  // The default agent's answer to a request, as text, or "error:" and the error's name.
+  std::string AskDefaultAgent(const std::string& method, const std::string& adapter,
+                              const std::string& address, const std::string& value);
+  // Makes a method of an object fail with the error.
+  void FailMethod(const std::string& path, const std::string& interface, const std::string& member,
+                  const std::string& errorName);
+
+  void SetBool(const std::string& path, const char* interface, const char* name, bool value);
+  void SetUInt32(const std::string& path, const char* interface, const char* name,
+                 std::uint32_t value);
+  void SetInt16(const std::string& path, const char* interface, const char* name,
+                std::int16_t value);
+  bool GetBool(const std::string& path, const char* interface, const char* name);
+  std::string GetString(const std::string& path, const char* interface, const char* name);
+
+  static std::string AdapterPath(const std::string& adapter);
+  static std::string DevicePath(const std::string& adapter, const std::string& address);
+
+private:
+  template <typename... Args>
+  sd_bus_message* Call(const std::string& path, const char* interface, const char* member,
+                       const char* types, Args... args);
+  bool NameHasOwner();
+  void StopProcess(pid_t& pid);
+
+  std::string directory_;
+  std::string address_;
+  pid_t busPid_ = -1;
+  pid_t daemonPid_ = -1;
+  sd_bus* control_ = nullptr;
+};
+
+}  // namespace qmb
