@@ -18,6 +18,10 @@
 
 namespace {
 
+constexpr const char* kNoRadio =
+    "No Bluetooth radio is available: plug in an adapter, or scan a simulated air with "
+    "--scenario FILE.";
+
 int fail(const std::string& what) {
   std::cerr << "olvenar-scan: " << what << "\n";
   return 1;
@@ -45,7 +49,7 @@ int main(int argc, char** argv) {
     try {
       air = std::make_unique<qmb::TqmbSimAir>(*options.Scenario);
     } catch (const qmb::qmbException& error) {
-      return fail(*options.Scenario + ": " + error.what());
+      return fail(error.what());
     }
     air->Install();
   } else {
@@ -57,9 +61,9 @@ int main(int argc, char** argv) {
 
   qmb::TqmbBluetoothRadios radios;
   if (const std::int32_t result = qmb::TqmbBluetoothDiscovery::EnumRadios(&radios)) {
-    return fail(qmb::qmbErrorText(result) + " No Bluetooth radio is available.");
+    return fail(qmb::qmbErrorText(result) + " " + kNoRadio);
   }
-  if (radios.Count() == 0) return fail("No Bluetooth radio is available.");
+  if (radios.Count() == 0) return fail(kNoRadio);
 
   olvenar::ScanReport report(std::cout, std::cerr);
   report.PrintRadios(radios);

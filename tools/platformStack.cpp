@@ -1,7 +1,13 @@
 #include "platformStack.h"
 
+#include <memory>
+
+#include "qmbBluezBackend.h"
+
 namespace olvenar {
 
-void InstallPlatformStack() {}
+void InstallPlatformStack() {
+  qmb::qmbInstallStack(qmb::baMicrosoft, std::make_shared<qmb::TqmbBluezBackend>());
+}
 
 }  // namespace olvenar

@@ -1,5 +1,6 @@
 '''python-dbusmock's bluez5 template, plus what the back-end's tests need: pairing that goes
-through the caller's agent, questions to the default agent, and devices without a name.'''
+through the caller's agent, questions to the default agent, devices without a name, and a
+discovery that does not depend on a discovery filter having been set.'''
 
 import dbus
 
@@ -50,7 +51,10 @@ def _ask(agent, method, device_path, value):
 @dbus.service.method(AGENT_MANAGER_IFACE, in_signature='os', out_signature='',
                      sender_keyword='sender')
 def RegisterAgentOfOwner(manager, agent_path, capability, sender=None):
+    '''As the daemon does: registering never makes an agent the default one.'''
+    default_agent = manager.default_agent
     bluez5.RegisterAgent(manager, agent_path, capability)
+    manager.default_agent = default_agent
     manager.agent_owners[str(agent_path)] = sender
 
 
@@ -80,6 +84,31 @@ def PairByFlow(device, sender=None):
         raise dbus.exceptions.DBusException(
             'Wrong answer ' + str(answer), name='org.bluez.Error.AuthenticationFailed')
     return bluez5.Pair(device)
+
+
+def _set_discovering(adapter, discovering):
+    adapter.props[ADAPTER_IFACE]['Discovering'] = dbus.Boolean(discovering, variant_level=1)
+    adapter.EmitSignal(dbus.PROPERTIES_IFACE, 'PropertiesChanged', 'sa{sv}as', [
+        ADAPTER_IFACE, {'Discovering': dbus.Boolean(discovering, variant_level=1)}, []])
+
+
+@dbus.service.method(ADAPTER_IFACE, in_signature='', out_signature='')
+def StartDiscoveryWithoutFilter(adapter):
+    _set_discovering(adapter, True)
+
+
+@dbus.service.method(ADAPTER_IFACE, in_signature='', out_signature='')
+def StopDiscoveryWithoutFilter(adapter):
+    _set_discovering(adapter, False)
+
+
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='ss', out_signature='s')
+def AddAdapter(self, device_name, system_name):
+    path = bluez5.AddAdapter(self, device_name, system_name)
+    methods = mockobject.objects[path].methods[ADAPTER_IFACE]
+    methods['StartDiscovery'] = ('', '', '', StartDiscoveryWithoutFilter)
+    methods['StopDiscovery'] = ('', '', '', StopDiscoveryWithoutFilter)
+    return path
 
 
 @dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='sss', out_signature='s')

@@ -2,17 +2,17 @@
 // bluez_mock.py) on it, and a connection that drives the mock. No test reaches the system bus.
 #pragma once
 
-#include <systemd/sd-bus.h>
 #include <sys/types.h>
+#include <systemd/sd-bus.h>
 
 #include <cstdint>
-#include <stdexcept>
+#include <memory>
 #include <string>
 
 namespace qmb {
 
 class TqmbBluezMock {
-public:
+ public:
   // What this machine lacks to run the mock; empty when nothing.
   static std::string MissingTool();
 
@@ -27,6 +27,8 @@ public:
   // The mocked daemon: started, it owns its name and answers; stopped, it is gone from the bus.
   void StartDaemon();
   void StopDaemon();
+  // Ends the bus itself, with every connection to it.
+  void StopBus();
 
   void AddAdapter(const std::string& name, const std::string& alias);
   void RemoveAdapter(const std::string& name);
@@ -42,21 +44,23 @@ public:
   void FailMethod(const std::string& path, const std::string& interface, const std::string& member,
                   const std::string& errorName);
 
-  void SetBool(const std::string& path, const char* interface, const char* name, bool value);
-  void SetUInt32(const std::string& path, const char* interface, const char* name,
-                 std::uint32_t value);
-  void SetInt16(const std::string& path, const char* interface, const char* name,
-                std::int16_t value);
+  // Sets a property through the mock's Properties interface; type is its D-Bus type ("b" takes
+  // an int, "u" a std::uint32_t, "n" a std::int16_t).
+  template <typename Value>
+  void SetProperty(const std::string& path, const char* interface, const char* name,
+                   const char* type, Value value);
   bool GetBool(const std::string& path, const char* interface, const char* name);
   std::string GetString(const std::string& path, const char* interface, const char* name);
 
   static std::string AdapterPath(const std::string& adapter);
   static std::string DevicePath(const std::string& adapter, const std::string& address);
 
-private:
+ private:
+  using MessagePtr = std::unique_ptr<sd_bus_message, sd_bus_message* (*)(sd_bus_message*)>;
+
   template <typename... Args>
-  sd_bus_message* Call(const std::string& path, const char* interface, const char* member,
-                       const char* types, Args... args);
+  MessagePtr Call(const std::string& path, const char* interface, const char* member,
+                  const char* types, Args... args);
   bool NameHasOwner();
   void StopProcess(pid_t& pid);
 

@@ -1,0 +1,20 @@
+// RFCOMM client connections through the kernel's Bluetooth sockets.
+#pragma once
+
+#include <cstdint>
+#include <stop_token>
+
+#include "qmbBluetoothStack.h"
+
+namespace qmb {
+
+// The result code of a failed connect for its errno.
+std::int32_t qmbBluezConnectError(int error);
+// Connects from the local radio to a channel of the remote device. Either flag asks the kernel for
+// an authenticated, encrypted link. A stop request ends the attempt with 47. The connected socket
+// is handed over in blocking mode.
+TqmbRfcommLink qmbBluezConnectRfcomm(const TqmbBdAddr& local, const TqmbBdAddr& remote,
+                                     std::uint8_t channel, bool authenticate, bool encrypt,
+                                     std::stop_token stop);
+
+}  // namespace qmb

@@ -1,0 +1,147 @@
+#include <cstdlib>
+
+#include "qmbBluezFixture.h"
+#include "qmbErrors.h"
+
+namespace qmb {
+namespace {
+
+TEST_F(BluezBackendTest, AdapterComingGoingAndPoweringArePostedAsStackChanges) {
+  Open({}, baWidComm);
+  EXPECT_FALSE(backend->IsUsable());
+
+  mock->AddAdapter("hci0", "Radio");
+  ASSERT_TRUE(Eventually([&] { return changes.size() == 1; }));
+  EXPECT_TRUE(backend->IsUsable());
+
+  mock->SetProperty(hci0, kAdapter1, "Powered", "b", 1);  // already on: nothing to post
+  mock->SetProperty(hci0, kAdapter1, "Powered", "b", 0);
+  ASSERT_TRUE(Eventually([&] { return changes.size() == 2; }));
+  EXPECT_FALSE(backend->IsUsable());
+
+  mock->SetProperty(hci0, kAdapter1, "Powered", "b", 1);
+  ASSERT_TRUE(Eventually([&] { return changes.size() == 3; }));
+  mock->RemoveAdapter("hci0");
+  ASSERT_TRUE(Eventually([&] { return changes.size() == 4; }));
+  EXPECT_FALSE(backend->IsUsable());
+  EXPECT_EQ(changes, (std::vector<Change>{{4, 1}, {4, 0}, {4, 1}, {4, 0}}));
+}
+
+TEST_F(BluezBackendTest, OpenFindsThePresentAdapterWithoutPosting) {
+  mock->AddAdapter("hci0", "Front door");
+  Open();
+  EXPECT_TRUE(backend->IsUsable());
+  EXPECT_EQ(backend->LocalAddress(), Addr("00:01:02:03:04:05"));
+  EXPECT_EQ(backend->LocalName(), "Front door");
+  loop.processPending();
+  EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(BluezBackendTest, SetLocalNameRenamesTheAdapter) {
+  mock->AddAdapter("hci0", "Front door");
+  Open();
+  EXPECT_TRUE(backend->SetLocalName("Café entrance"));
+  EXPECT_EQ(backend->LocalName(), "Café entrance");
+  EXPECT_EQ(mock->GetString(hci0, kAdapter1, "Alias"), "Café entrance");
+}
+
+TEST_F(BluezBackendTest, WithoutAnAdapterTheRadioHasNothingToTell) {
+  Open();
+  EXPECT_EQ(backend->LocalAddress(), std::nullopt);
+  EXPECT_EQ(backend->LocalName(), std::nullopt);
+  EXPECT_FALSE(backend->SetLocalName("Nobody"));
+  EXPECT_EQ(backend->Inquiry(8, true, {}), std::nullopt);
+  EXPECT_EQ(backend->Pair(Addr("AA:00:00:00:00:01"), "1234"), QMB_INTERNAL_ERROR);
+}
+
+struct ServedAdapterCase {
+  const char* adapter;
+  const char* address;
+};
+
+void PrintTo(const ServedAdapterCase& served, std::ostream* out) {
+  *out << '"' << served.adapter << '"';
+}
+
+class BluezServedAdapterTest : public BluezBackendTest,
+                               public ::testing::WithParamInterface<ServedAdapterCase> {};
+
+TEST_P(BluezServedAdapterTest, ServesTheNamedAdapterOrElseTheFirst) {
+  mock->AddAdapter("hci1", "Second");
+  mock->AddAdapter("hci0", "First");
+  Open(GetParam().adapter);
+  EXPECT_EQ(backend->LocalAddress(), Addr(GetParam().address));
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, BluezServedAdapterTest,
+                         ::testing::Values(ServedAdapterCase{"", "00:01:02:03:04:05"},
+                                           ServedAdapterCase{"hci1", "01:02:03:04:05:06"},
+                                           ServedAdapterCase{"/org/bluez/hci1",
+                                                             "01:02:03:04:05:06"}));
+
+TEST_F(BluezBackendTest, ChangesOfOtherAdaptersAreNotPosted) {
+  mock->AddAdapter("hci0", "First");
+  mock->AddAdapter("hci1", "Second");
+  Open("hci1");
+  mock->RemoveAdapter("hci0");
+  mock->RemoveAdapter("hci1");
+  ASSERT_TRUE(Eventually([&] { return !changes.empty(); }));
+  EXPECT_EQ(changes, (std::vector<Change>{{2, 0}}));
+}
+
+TEST_F(BluezBackendTest, DaemonRestartIsTheAdapterGoingAndComing) {
+  mock->AddAdapter("hci0", "Radio");
+  Open();
+  mock->StopDaemon();
+  ASSERT_TRUE(Eventually([&] { return changes.size() == 1; }));
+  EXPECT_FALSE(backend->IsUsable());
+
+  mock->StartDaemon();
+  mock->AddAdapter("hci0", "Radio");
+  ASSERT_TRUE(Eventually([&] { return changes.size() == 2; }));
+  EXPECT_TRUE(backend->IsUsable());
+  EXPECT_EQ(changes, (std::vector<Change>{{2, 0}, {2, 1}}));
+}
+
+TEST_F(BluezBackendTest, LosingTheBusIsTheAdapterGoing) {
+  mock->AddAdapter("hci0", "Radio");
+  Open();
+  mock->StopBus();
+  ASSERT_TRUE(Eventually([&] { return !changes.empty(); }));
+  EXPECT_EQ(changes, (std::vector<Change>{{2, 0}}));
+  EXPECT_FALSE(backend->IsUsable());
+  EXPECT_FALSE(backend->SetLocalName("Unreachable"));
+}
+
+TEST_F(BluezBackendTest, WithoutABusAddressTheSystemBusOfTheEnvironmentIsUsed) {
+  mock->AddAdapter("hci0", "Radio");
+  const char* previous = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+  const std::string saved = previous ? previous : "";
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", mock->Address().c_str(), 1);
+  backend = std::make_shared<TqmbBluezBackend>();
+  backend->Open(baMicrosoft, loaderSink);
+  if (previous) {
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", saved.c_str(), 1);
+  } else {
+    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+  }
+  EXPECT_TRUE(backend->IsUsable());
+}
+
+TEST_F(BluezBackendTest, ClosedBackendServesNothingUntilOpenedAgain) {
+  mock->AddAdapter("hci0", "Radio");
+  mock->AddDevice("hci0", "AA:00:00:00:00:01", "Phone");
+  Open();
+  backend->Close();
+  EXPECT_FALSE(backend->IsUsable());
+  EXPECT_EQ(backend->LocalAddress(), std::nullopt);
+  EXPECT_EQ(backend->RemoteName(Addr("AA:00:00:00:00:01")), std::nullopt);
+  EXPECT_EQ(backend->Pair(Addr("AA:00:00:00:00:01"), "1234"), QMB_INTERNAL_ERROR);
+
+  backend->Open(baMicrosoft, loaderSink);
+  EXPECT_TRUE(backend->IsUsable());
+  EXPECT_EQ(backend->RemoteName(Addr("AA:00:00:00:00:01")), "Phone");
+}
+
+}  // namespace
+}  // namespace qmb

@@ -1,0 +1,83 @@
+// A back-end on a mocked Bluetooth daemon, with a virtual-time loop and the loader's sink.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "qmbBluezBackend.h"
+#include "qmbBluezMock.h"
+#include "qmbFuncs.h"
+#include "qmbMessages.h"
+#include "qmbSink.h"
+#include "qmbVirtualLoop.h"
+
+namespace qmb {
+
+inline TqmbBdAddr Addr(const std::string& text) {
+  return qmbStringToAddress("(" + text + ")");
+}
+
+class BluezBackendTest : public ::testing::Test {
+ protected:
+  using Change = std::pair<std::intptr_t, std::intptr_t>;  // a stack change: stack + 1, usable
+
+  void SetUp() override {
+    const std::string missing = TqmbBluezMock::MissingTool();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    mock = std::make_unique<TqmbBluezMock>();
+    mock->StartDaemon();
+  }
+
+  std::shared_ptr<TqmbBluezBackend> Open(const std::string& adapter = {},
+                                         TqmbBluetoothApi api = baMicrosoft) {
+    backend = std::make_shared<TqmbBluezBackend>(mock->Address(), adapter);
+    backend->Open(api, loaderSink);
+    return backend;
+  }
+
+  // Runs the loop until condition holds; the daemon's signals arrive on the back-end's own
+  // thread, so this waits in real time, at most 10 s.
+  bool Eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      loop.processPending();
+      if (condition()) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  // Runs an inquiry on a discovery worker, as the library does; its result lands in found.
+  std::stop_source StartInquiry(std::uint8_t length) {
+    return loop.startWorker([this, serving = backend, length](std::stop_token stop) {
+      found = serving->Inquiry(length, false, stop);
+      inquiryDone = true;
+    });
+  }
+
+  static constexpr const char* kAdapter1 = "org.bluez.Adapter1";
+  static constexpr const char* kDevice1 = "org.bluez.Device1";
+  const std::string hci0 = TqmbBluezMock::AdapterPath("hci0");
+
+  // Declared before the loop: a worker the loop stops last may still write them.
+  std::optional<std::vector<TqmbBdAddr>> found;
+  std::atomic<bool> inquiryDone{false};
+  VirtualLoop loop;
+  ScopedEventLoop scope{loop};
+  std::vector<Change> changes;
+  TqmbSinkPtr loaderSink = TqmbSink::Create([this](const TqmbMessage& message) {
+    if (message.Msg == QMB_STACK_CHANGED) changes.emplace_back(message.WParam, message.LParam);
+  });
+  std::unique_ptr<TqmbBluezMock> mock;
+  std::shared_ptr<TqmbBluezBackend> backend;
+};
+
+}  // namespace qmb
