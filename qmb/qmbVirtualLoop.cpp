@@ -4,6 +4,12 @@
 
 namespace qmb {
 
+namespace {
+// The loop whose worker runs on this thread. Threads the loop does not own (a connection's
+// reader, a stack's callback thread) may wait too, but the loop neither waits for nor counts them.
+thread_local const VirtualLoop* workerOf = nullptr;
+}  // namespace
+
 VirtualLoop::VirtualLoop() : owner_(std::this_thread::get_id()) {}
 
 VirtualLoop::~VirtualLoop() {
@@ -56,7 +62,11 @@ std::stop_source VirtualLoop::startWorker(WorkerBody body) {
     std::lock_guard lock(mutex_);
     ++runningWorkers_;
   }
-  return workers_.start(std::move(body), [this](std::uint64_t id) {
+  auto counted = [this, body = std::move(body)](std::stop_token stop) {
+    workerOf = this;
+    body(stop);
+  };
+  return workers_.start(std::move(counted), [this](std::uint64_t id) {
     std::lock_guard lock(mutex_);
     queue_.push_back([this, id] { workers_.reap(id); });
     --runningWorkers_;
@@ -66,7 +76,7 @@ std::stop_source VirtualLoop::startWorker(WorkerBody body) {
 
 bool VirtualLoop::waitWorker(const std::function<bool()>& ready, std::optional<TimePoint> deadline,
                              std::stop_token stop) {
-  Waiter waiter{&ready, deadline};
+  Waiter waiter{&ready, deadline, workerOf == this};
   std::stop_callback onStop(stop, [this, &waiter] {
     std::lock_guard lock(mutex_);
     waiter.stopped = true;
@@ -76,8 +86,10 @@ bool VirtualLoop::waitWorker(const std::function<bool()>& ready, std::optional<T
   if (ready() || waiter.stopped || (deadline && *deadline <= now_)) return ready();
   waiter.registered = true;
   waiters_.push_back(&waiter);
-  --runningWorkers_;
-  settled_.notify_all();
+  if (waiter.counted) {
+    --runningWorkers_;
+    settled_.notify_all();
+  }
   waiter.cv.wait(lock, [&] { return waiter.woken; });
   waiters_.remove(&waiter);
   return ready();
@@ -93,7 +105,7 @@ void VirtualLoop::wakeWorkers() {
 void VirtualLoop::wakeLocked(Waiter& waiter) {
   if (waiter.woken) return;
   waiter.woken = true;
-  ++runningWorkers_;  // counted as running from now on, so the loop waits for it to settle
+  if (waiter.counted) ++runningWorkers_;  // running from now on: the loop waits for it to settle
   waiter.cv.notify_one();
 }
 
@@ -115,6 +127,19 @@ void VirtualLoop::runUntilIdle() {
     }
     if (runningWorkers_ == 0) return;
     settled_.wait(lock);
+  }
+}
+
+bool VirtualLoop::runUntil(const std::function<bool()>& done, Milliseconds realLimit) {
+  const auto limit = Clock::now() + realLimit;
+  for (;;) {
+    runUntilIdle();
+    if (done()) return true;
+    std::unique_lock lock(mutex_);
+    if (queue_.empty() && !settled_.wait_until(lock, limit, [&] { return !queue_.empty(); })) {
+      lock.unlock();
+      return done();
+    }
   }
 }
 

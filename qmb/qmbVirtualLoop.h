@@ -32,6 +32,9 @@ class VirtualLoop : public EventLoop {
 
   // Runs queued tasks until nothing is queued and every worker is blocked or gone.
   void runUntilIdle();
+  // For work that waits on real I/O in threads the loop does not own: runs tasks as they are
+  // posted until done() holds or realLimit passes on the wall clock; returns done().
+  bool runUntil(const std::function<bool()>& done, Milliseconds realLimit);
   // Moves virtual time forward, firing timers and waking timed workers in time order.
   void advance(Milliseconds span);
   // Milliseconds since the loop was created.
@@ -41,6 +44,7 @@ class VirtualLoop : public EventLoop {
   struct Waiter {
     const std::function<bool()>* ready;
     std::optional<TimePoint> deadline;
+    bool counted;  // the waiting thread is one of the loop's workers
     bool stopped = false;
     bool registered = false;
     bool woken = false;

@@ -94,6 +94,16 @@ TEST_F(VirtualLoopTest, SendOnTheOwnerThreadIsHandledAtOnce) {
   EXPECT_FALSE(sink->Send(TqmbMessage{3}));
 }
 
+TEST_F(VirtualLoopTest, ForeignThreadsMaySendWithoutHoldingUpIdleness) {
+  auto sink =
+      TqmbSink::Create([&](const TqmbMessage& m) { events.push_back(std::to_string(m.Msg)); });
+  std::atomic<bool> sent{false};
+  std::jthread foreign([&, sink] { sent = sink->Send(TqmbMessage{5}); });
+  loop.runUntilIdle();  // must not wait for a thread it does not own
+  EXPECT_TRUE(loop.runUntil([&] { return sent.load(); }, Milliseconds(10000)));
+  EXPECT_EQ(events, std::vector<std::string>{"5"});
+}
+
 TEST_F(VirtualLoopTest, DestroyingTheLoopStopsWorkersBlockedOnTime) {
   auto inner = std::make_unique<VirtualLoop>();
   std::atomic<bool> stopped{false};
