@@ -1,3 +1,4 @@
+#include "qmbAuthenticator.h"
 #include "qmbErrors.h"
 #include "qmbFuncs.h"
 #include "qmbSDPParser.h"
@@ -71,12 +72,16 @@ std::int32_t TqmbBluetoothDevice::EnumServices(const TqmbBluetoothRadio* radio,
       case nfEmptyList:
         search.Result = TqmbServiceSearch::ssFound;
         break;
-      case nfPairAndRetry:
-        // Some phones show their services only to a paired peer.
-        if (backend->Pair(address, std::string()) != QMB_SUCCESS) return QMB_INTERNAL_ERROR;
+      case nfPairAndRetry: {
+        // Some phones show their services only to a paired peer. Without an open authenticator
+        // the pairing goes without a PIN.
+        std::string pin;
+        qmbAuthenticatorPin(radio->Api, address_, pin);
+        if (backend->Pair(address, pin) != QMB_SUCCESS) return QMB_INTERNAL_ERROR;
         search = backend->SearchServices(address, pattern);
         if (search.Result != TqmbServiceSearch::ssFound) return QMB_INTERNAL_ERROR;
         break;
+      }
     }
   }
   if (search.Result == TqmbServiceSearch::ssFailed) return QMB_INTERNAL_ERROR;

@@ -1,8 +1,13 @@
 // A scriptable stack back-end for the library's own tests.
 #pragma once
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <future>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,6 +35,11 @@ class FakeStack : public TqmbStackBackend {
   std::vector<TqmbServiceSearch> searches;  // answered in order; the last one repeats
   std::int32_t pairResult = QMB_SUCCESS;
   std::int32_t unpairResult = QMB_SUCCESS;
+  bool takesAuthenticationHandler = true;
+  // RFCOMM: a non-zero result refuses; otherwise the link is one end of a socket pair and the
+  // test gets the other end as rfcommPeer. A blocking link waits until the caller stops it.
+  std::int32_t rfcommResult = QMB_SUCCESS;
+  bool rfcommBlocks = false;
 
   // What happened.
   int setNameCalls = 0;
@@ -37,6 +47,29 @@ class FakeStack : public TqmbStackBackend {
   std::vector<std::string> pairPins;
   TqmbSinkPtr loaderSink;
   std::atomic<bool> inquiryCancelled{false};
+  std::atomic<int> rfcommPeer{-1};
+  std::atomic<int> rfcommChannel{-1};
+  std::atomic<int> rfcommCalls{0};
+
+  ~FakeStack() override {
+    if (rfcommPeer >= 0) close(rfcommPeer);
+  }
+
+  bool HasAuthenticationHandler() {
+    std::lock_guard lock(handlerMutex_);
+    return static_cast<bool>(authenticationHandler_);
+  }
+  // Asks the registered handler from a thread of the stack's own, as a stack does.
+  std::future<TqmbAuthenticationAnswer> RequestAuthentication(TqmbAuthenticationRequest request) {
+    TqmbAuthenticationHandler handler;
+    {
+      std::lock_guard lock(handlerMutex_);
+      handler = authenticationHandler_;
+    }
+    return std::async(std::launch::async, [handler, request] {
+      return handler ? handler(request) : TqmbAuthenticationAnswer{};
+    });
+  }
 
   // Tells the loader that the stack came or went.
   void Announce(bool nowUsable) {
@@ -98,10 +131,26 @@ class FakeStack : public TqmbStackBackend {
     return pairResult;
   }
   std::int32_t Unpair(const TqmbBdAddr&) override { return unpairResult; }
-  bool SetAuthenticationHandler(TqmbAuthenticationHandler) override { return true; }
-  TqmbRfcommLink ConnectRfcomm(const TqmbBdAddr&, std::uint8_t, bool, bool,
-                               std::stop_token) override {
-    return {QMB_NOT_IMPLEMENTED, -1};
+  bool SetAuthenticationHandler(TqmbAuthenticationHandler handler) override {
+    if (handler && !takesAuthenticationHandler) return false;
+    std::lock_guard lock(handlerMutex_);
+    authenticationHandler_ = std::move(handler);
+    return true;
+  }
+  TqmbRfcommLink ConnectRfcomm(const TqmbBdAddr&, std::uint8_t channel, bool, bool,
+                               std::stop_token stop) override {
+    ++rfcommCalls;
+    rfcommChannel = channel;
+    if (rfcommBlocks) {
+      loop_.waitWorker([] { return false; }, std::nullopt, stop);
+      return {QMB_TIMEOUT, -1};
+    }
+    if (rfcommResult != QMB_SUCCESS) return {rfcommResult, -1};
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+      return {QMB_INTERNAL_ERROR, -1};
+    rfcommPeer = ends[1];
+    return {QMB_SUCCESS, ends[0]};
   }
 
  private:
@@ -113,6 +162,8 @@ class FakeStack : public TqmbStackBackend {
   EventLoop& loop_;
   TqmbBluetoothApi api_ = baBlueSoleil;
   TimerId asyncTimer_ = 0;
+  std::mutex handlerMutex_;
+  TqmbAuthenticationHandler authenticationHandler_;
 };
 
 }  // namespace qmb::testing
