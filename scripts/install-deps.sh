@@ -10,8 +10,8 @@ PACKAGES=(
   nlohmann-json3-dev libfmt-dev
   qt6-base-dev qt6-base-dev-tools
   libbluetooth-dev libsystemd-dev
-  firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
-  python3-dbusmock dbus
+  firebird3.0-server firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
+  python3-dbusmock dbus openobex-apps
 )
 
 missing=()

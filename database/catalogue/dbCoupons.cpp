@@ -1,0 +1,41 @@
+#include "dbCoupons.h"
+
+#include <string_view>
+
+#include "dbRows.h"
+#include "dbStatement.h"
+
+namespace olvenar::db {
+
+namespace {
+
+constexpr std::string_view quCheck =
+    "select processed_id, campaigns_name, PROCESSED_DATE_TIME, devices_mac, devices_name, "
+    "PROCESSED_VALID_TO from PROCESSED, CAMPAIGNS, DEVICES\n"
+    "where (CAMPAIGNS_ID = PROCESSED_CAMPAIGNS_ID) and (devices_id = PROCESSED_DEVICES_ID) and "
+    "(PROCESSED_COUPON = :coupon);";
+constexpr std::string_view quUse =
+    "update processed set processed_valid_to = 0 where "
+    "processed_id = :id;";
+
+}  // namespace
+
+std::optional<CouponRecord> CheckCoupon(Transaction& transaction, CouponCode coupon) {
+  Statement statement(transaction, quCheck);
+  // The column holds the coupon's 32 bits as a signed integer.
+  statement.Set("coupon", static_cast<std::int32_t>(coupon));
+  std::optional<Row> row = detail::FirstRow(statement);
+  if (!row) return std::nullopt;
+  return CouponRecord{row->Get<std::int32_t>("PROCESSED_ID"),
+                      row->Get<std::string>("CAMPAIGNS_NAME"),
+                      row->Get<Timestamp>("PROCESSED_DATE_TIME"),
+                      row->Get<std::string>("DEVICES_MAC"),
+                      row->Get<std::string>("DEVICES_NAME"),
+                      row->Optional<std::int32_t>("PROCESSED_VALID_TO")};
+}
+
+void UseCoupon(Transaction& transaction, std::int32_t processedId) {
+  Statement(transaction, quUse).Set("id", processedId).Execute();
+}
+
+}  // namespace olvenar::db

@@ -1,0 +1,75 @@
+#include "dbConnection.h"
+
+#include <vector>
+
+#include "dbFirebird.h"
+
+namespace olvenar::db {
+
+namespace {
+
+using Buffer = std::vector<unsigned char>;
+
+// The database parameter block. A local path goes to the embedded engine only, so a file that
+// cannot be opened is reported as such instead of being retried through a server.
+Buffer DatabaseParameters(const ConnectionSettings& settings, OpenMode mode) {
+  return detail::Guarded([&](Firebird::ThrowStatusWrapper* status) {
+    Firebird::IXpbBuilder* dpb =
+        detail::Util()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    try {
+      dpb->insertString(status, isc_dpb_user_name, settings.UserName.c_str());
+      dpb->insertString(status, isc_dpb_password, settings.Password.c_str());
+      dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
+      if (settings.Server.empty()) dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
+      if (mode == OpenMode::CreateNew) {
+        dpb->insertString(status, isc_dpb_set_db_charset, "UTF8");
+        dpb->insertInt(status, isc_dpb_sql_dialect, SQL_DIALECT_V6);
+      }
+      const unsigned char* bytes = dpb->getBuffer(status);
+      Buffer buffer(bytes, bytes + dpb->getBufferLength(status));
+      dpb->dispose();
+      return buffer;
+    } catch (...) {
+      dpb->dispose();
+      throw;
+    }
+  });
+}
+
+}  // namespace
+
+std::string DatabaseName(const ConnectionSettings& settings) {
+  return settings.Server.empty() ? settings.Path : settings.Server + ":" + settings.Path;
+}
+
+Connection::Connection(const ConnectionSettings& settings, OpenMode mode)
+    : name_(DatabaseName(settings)) {
+  const Buffer dpb = DatabaseParameters(settings, mode);
+  const std::string verb = mode == OpenMode::CreateNew ? "create" : "open";
+  attachment_ = detail::Guarded(
+      [&](Firebird::ThrowStatusWrapper* status) {
+        detail::Released<Firebird::IProvider> provider(detail::Master()->getDispatcher());
+        const auto length = static_cast<unsigned>(dpb.size());
+        return mode == OpenMode::CreateNew
+                   ? provider->createDatabase(status, name_.c_str(), length, dpb.data())
+                   : provider->attachDatabase(status, name_.c_str(), length, dpb.data());
+      },
+      "Cannot " + verb + " the database " + name_ + ": ");
+}
+
+Connection::~Connection() {
+  if (!attachment_) return;
+  try {
+    detail::Guarded([&](Firebird::ThrowStatusWrapper* status) { attachment_->detach(status); });
+  } catch (const DatabaseError&) {
+    // A failed detach still gives up this process's reference.
+    attachment_->release();
+  }
+}
+
+void Connection::Drop() {
+  detail::Guarded([&](Firebird::ThrowStatusWrapper* status) { attachment_->dropDatabase(status); });
+  attachment_ = nullptr;
+}
+
+}  // namespace olvenar::db

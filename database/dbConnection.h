@@ -1,0 +1,49 @@
+// One attachment to a campaign database.
+#pragma once
+
+#include <string>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace olvenar::db {
+
+struct ConnectionSettings {
+  std::string Server;  // empty: the local file through the embedded engine
+  std::string Path;
+  std::string UserName;
+  std::string Password;
+};
+
+// "server:path" when a server is configured, otherwise the path alone.
+std::string DatabaseName(const ConnectionSettings& settings);
+
+enum class OpenMode {
+  Attach,
+  CreateNew,  // a new, empty database whose default character set is UTF8
+};
+
+// Attaches with the user, the password and the UTF8 connection character set; detaches on
+// destruction. Transactions and statements on it must end before it does.
+class Connection {
+ public:
+  // Raises DatabaseError "Cannot open the database NAME: ..." (or "Cannot create ...") with the
+  // server's reason.
+  explicit Connection(const ConnectionSettings& settings, OpenMode mode = OpenMode::Attach);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Deletes the database file and ends the attachment.
+  void Drop();
+
+  const std::string& Name() const { return name_; }
+  Firebird::IAttachment* Handle() const { return attachment_; }
+
+ private:
+  std::string name_;
+  Firebird::IAttachment* attachment_ = nullptr;
+};
+
+}  // namespace olvenar::db

@@ -1,0 +1,21 @@
+// Database scripts in isql's form: statements end with the terminator, ";" until SET TERM
+// changes it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace olvenar::db {
+
+struct ScriptStatement {
+  std::string Text;  // without its terminator and without the comments before it
+  int Line = 0;      // where it starts, counted from 1
+};
+
+// Splits a script into its statements. SET TERM statements are applied and left out; quoted
+// text and comments never end a statement. Text after the last terminator other than blanks and
+// comments raises DatabaseError.
+std::vector<ScriptStatement> SplitScript(std::string_view script);
+
+}  // namespace olvenar::db
