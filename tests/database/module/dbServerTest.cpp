@@ -43,7 +43,8 @@ class ServerTest : public ::testing::Test {
       GTEST_SKIP() << "No Firebird server answers on 127.0.0.1:" << kServerPort;
     }
     const char* password = std::getenv("OLVENAR_DB_PASSWORD");
-    if (password == nullptr) GTEST_SKIP() << "OLVENAR_DB_PASSWORD does not give the server's password";
+    if (password == nullptr)
+      GTEST_SKIP() << "OLVENAR_DB_PASSWORD does not give the server's password";
     // The server runs as its own user: it must be able to open the file and later remove it.
     const auto path = folder.Path() / "served.fdb";
     CreateDatabase(LocalSettings(path), OLVENAR_SCHEMA_SCRIPT);
