@@ -38,8 +38,10 @@ run: build
 demo: build
 	$(BUILD_DIR)/tools/olvenar-scan --scenario $(SCENARIO)
 
+# Each fuzz target runs for FUZZ_SECONDS.
 fuzz:
 	bash fuzz/run-sdp-fuzzer.sh $(FUZZ_SECONDS)
+	bash fuzz/run-obex-fuzzers.sh $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -2,6 +2,7 @@
 
 #include "qmbBluetoothStack.h"
 #include "qmbSimPhones.h"
+#include "qmbSimPushServers.h"
 #include "qmbSimRadio.h"
 #include "qmbSimScenarioReader.h"
 
@@ -21,8 +22,9 @@ void TqmbSimAir::Install() {
   Uninstall();
   const TqmbSimClock clock(EventLoop::current(), scenario_.TimeScale);
   const auto phones = std::make_shared<const TqmbSimPhones>(scenario_.Phones, clock);
+  pushServers_ = std::make_shared<TqmbSimPushServers>(scenario_.Phones);
   for (const TqmbSimRadioSpec& spec : scenario_.Radios) {
-    auto radio = std::make_shared<TqmbSimRadio>(spec, phones, clock);
+    auto radio = std::make_shared<TqmbSimRadio>(spec, phones, pushServers_, clock);
     qmbInstallStack(spec.Api, radio);
     radios_.push_back(std::move(radio));
   }
@@ -35,6 +37,9 @@ void TqmbSimAir::Uninstall() {
     if (qmbStackBackend(api) == radios_[index]) qmbRemoveStack(api);
   }
   radios_.clear();
+  // Radios handed out before may outlive the air; their links fail from now on.
+  if (pushServers_) pushServers_->Stop();
+  pushServers_.reset();
 }
 
 }  // namespace qmb

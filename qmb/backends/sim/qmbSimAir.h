@@ -10,6 +10,7 @@
 
 namespace qmb {
 
+class TqmbSimPushServers;
 class TqmbSimRadio;
 
 class TqmbSimAir {
@@ -23,15 +24,17 @@ class TqmbSimAir {
 
   const TqmbSimScenario& Scenario() const { return scenario_; }
 
-  // Serves every radio's stack number with a fresh radio. The air's time starts now on the
-  // current event loop: presence windows count from here.
+  // Serves every radio's stack number with a fresh radio and starts the phones' Object Push
+  // servers. The air's time starts now on the current event loop: presence windows count from
+  // here.
   void Install();
-  // Takes back the stack numbers this air still serves.
+  // Takes back the stack numbers this air still serves and stops the servers.
   void Uninstall();
 
  private:
   TqmbSimScenario scenario_;
   std::vector<std::shared_ptr<TqmbSimRadio>> radios_;
+  std::shared_ptr<TqmbSimPushServers> pushServers_;
 };
 
 }  // namespace qmb

@@ -13,9 +13,12 @@ constexpr double kInquiryUnitSeconds = 1.28;
 }
 
 TqmbSimRadio::TqmbSimRadio(const TqmbSimRadioSpec& spec,
-                           std::shared_ptr<const TqmbSimPhones> phones, const TqmbSimClock& clock)
+                           std::shared_ptr<const TqmbSimPhones> phones,
+                           std::shared_ptr<TqmbSimPushServers> pushServers,
+                           const TqmbSimClock& clock)
     : spec_(spec),
       phones_(std::move(phones)),
+      pushServers_(std::move(pushServers)),
       clock_(clock),
       presence_(spec.Present, clock),
       inquiryFails_(spec.InquiryFails, clock),
@@ -243,9 +246,45 @@ bool TqmbSimRadio::SetAuthenticationHandler(TqmbAuthenticationHandler handler) {
   return true;
 }
 
-TqmbRfcommLink TqmbSimRadio::ConnectRfcomm(const TqmbBdAddr&, std::uint8_t, bool, bool,
-                                           std::stop_token) {
-  return TqmbRfcommLink{QMB_NOT_IMPLEMENTED, -1};
+// Only the phone's Object Push channel takes links. The link is a loopback socket to the phone's
+// server, so every byte crosses a real socket.
+TqmbRfcommLink TqmbSimRadio::ConnectRfcomm(const TqmbBdAddr& address, std::uint8_t channel,
+                                           bool authenticate, bool, std::stop_token stop) {
+  if (stop.stop_requested()) return TqmbRfcommLink{QMB_CONNECTION_TERMINATED, -1};
+  const auto index = PhoneInRange(address);
+  if (!index) return TqmbRfcommLink{QMB_CONNECTION_REJECTED, -1};
+  const auto& push = phones_->Spec(*index).Push;
+  if (!push || push->Mode == TqmbSimPushMode::Refuse || channel != push->Channel) {
+    return TqmbRfcommLink{QMB_CONNECTION_REJECTED, -1};
+  }
+  if (const std::int32_t refused = AuthenticateLink(address, *index, authenticate)) {
+    return TqmbRfcommLink{refused, -1};
+  }
+  TqmbSimFd link = pushServers_->Connect(*index);
+  if (!link.Valid()) return TqmbRfcommLink{QMB_CONNECTION_REJECTED, -1};
+  return TqmbRfcommLink{QMB_SUCCESS, link.Release()};
+}
+
+// A link that asks for authentication pairs first, and, as a real stack asks its agent, the radio
+// asks its authentication handler for the PIN. A link that does not ask is refused by a phone that
+// requires authentication, unless the two are paired already.
+std::int32_t TqmbSimRadio::AuthenticateLink(const TqmbBdAddr& address, std::size_t index,
+                                            bool requested) {
+  TqmbAuthenticationHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    if (paired_.count(index) != 0) return QMB_SUCCESS;
+    if (!requested) {
+      return phones_->Spec(index).Push->RequireAuth ? QMB_ACCESS_DENIED : QMB_SUCCESS;
+    }
+    handler = authenticationHandler_;
+  }
+  if (!handler) return QMB_ACCESS_DENIED;
+  const TqmbAuthenticationAnswer answer =
+      handler(TqmbAuthenticationRequest{address, akPinRequest, 0});
+  if (answer.Pin.empty()) return QMB_ACCESS_DENIED;
+  const std::int32_t result = Pair(address, answer.Pin);
+  return result == QMB_ALREADY_PAIRED ? QMB_SUCCESS : result;
 }
 
 }  // namespace qmb

@@ -8,6 +8,7 @@
 
 #include "qmbBluetoothStack.h"
 #include "qmbSimPhones.h"
+#include "qmbSimPushServers.h"
 #include "qmbSimScenario.h"
 #include "qmbSimTimeline.h"
 
@@ -15,11 +16,12 @@ namespace qmb {
 
 // Every operation fails while the radio is absent from its timeline. Inquiries take their length
 // x 1.28 s of scenario time and find the phones in range when they end; only phones an inquiry
-// found have a name and a class for this radio.
+// found have a name and a class for this radio. RFCOMM links reach the phones' Object Push
+// servers.
 class TqmbSimRadio : public TqmbStackBackend, public std::enable_shared_from_this<TqmbSimRadio> {
  public:
   TqmbSimRadio(const TqmbSimRadioSpec& spec, std::shared_ptr<const TqmbSimPhones> phones,
-               const TqmbSimClock& clock);
+               std::shared_ptr<TqmbSimPushServers> pushServers, const TqmbSimClock& clock);
 
   void Open(TqmbBluetoothApi api, TqmbSinkPtr loaderSink) override;
   void Close() override;
@@ -57,6 +59,8 @@ class TqmbSimRadio : public TqmbStackBackend, public std::enable_shared_from_thi
   // The phone, when the radio is present and its cache knows it.
   const TqmbSimPhoneSpec* KnownPhone(const TqmbBdAddr& address);
   std::optional<std::size_t> PhoneInRange(const TqmbBdAddr& address) const;
+  // Whether a link to the phone may open: 0 or the result code that refuses it.
+  std::int32_t AuthenticateLink(const TqmbBdAddr& address, std::size_t index, bool requested);
 
   void KillEdgeTimerLocked();
   void ScheduleEdgeLocked(std::int64_t afterMs);
@@ -65,6 +69,7 @@ class TqmbSimRadio : public TqmbStackBackend, public std::enable_shared_from_thi
 
   const TqmbSimRadioSpec spec_;
   const std::shared_ptr<const TqmbSimPhones> phones_;
+  const std::shared_ptr<TqmbSimPushServers> pushServers_;
   const TqmbSimClock clock_;
   const TqmbSimTimeline presence_;
   const TqmbSimTimeline inquiryFails_;

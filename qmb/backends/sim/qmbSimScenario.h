@@ -41,6 +41,36 @@ struct TqmbSimRadioSpec {
 // How a phone answers a pairing request.
 enum class TqmbSimPairing : std::uint8_t { Accept, Refuse, Cancel };
 
+// What a phone's Object Push server does with a link.
+enum class TqmbSimPushMode : std::uint8_t {
+  Accept,   // stores every pushed object in the inbox
+  Respond,  // answers CONNECT and PUT with fixed response codes
+  Silent,   // never answers
+  Refuse,   // refuses the RFCOMM connection
+  Forward,  // relays the link to another OBEX server
+};
+
+// A TCP endpoint on the loopback network.
+struct TqmbSimEndpoint {
+  std::string Host;  // dotted IPv4 address inside 127.0.0.0/8
+  std::uint16_t Port = 0;
+};
+
+// The Object Push behaviour of a phone that offers the service.
+struct TqmbSimPush {
+  std::uint8_t Channel = 0;  // RFCOMM channel of the phone's Object Push record
+  TqmbSimPushMode Mode = TqmbSimPushMode::Accept;
+  std::filesystem::path Inbox;
+  std::uint16_t MaxPacket = 4096;
+  std::uint8_t ConnectResponse = 0xA0;
+  std::uint8_t PutResponse = 0xA0;
+  // Only a paired phone accepts a link that asks for no authentication.
+  bool RequireAuth = false;
+  std::optional<std::uint64_t> DropAfterBytes;
+  std::uint32_t DelayMs = 0;
+  std::optional<TqmbSimEndpoint> Forward;
+};
+
 struct TqmbSimPhoneSpec {
   TqmbBdAddr Address{};
   std::string Name;
@@ -52,6 +82,8 @@ struct TqmbSimPhoneSpec {
   // Without a PIN the phone accepts whatever PIN it is offered.
   std::optional<std::string> Pin;
   TqmbSimPairing Pairing = TqmbSimPairing::Accept;
+  // Only a phone with an Object Push record has one.
+  std::optional<TqmbSimPush> Push;
 };
 
 struct TqmbSimScenario {

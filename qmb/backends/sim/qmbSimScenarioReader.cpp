@@ -1,108 +1,35 @@
 #include "qmbSimScenarioReader.h"
 
-#include <charconv>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "qmbFuncs.h"
+#include "qmbSimPushReader.h"
 #include "qmbSimRecords.h"
+#include "qmbSimScenarioField.h"
 
 namespace qmb {
 
 namespace {
 
 using Json = nlohmann::json;
+using Field = TqmbSimField;
 
 constexpr std::uint32_t kFirstRecordHandle = 0x00010000;
 constexpr std::uint32_t kMaxClassOfDevice = 0xFFFFFF;
 constexpr int kMaxRfcommChannel = 30;
 
-std::string quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
-// A value of the file together with where it sits, so that errors can name it.
-class Field {
- public:
-  Field(const Json& value, std::string path) : value_(value), path_(std::move(path)) {}
-
-  const Json& Value() const { return value_; }
-
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw qmbEScenario((path_.empty() ? std::string("scenario") : path_) + ": " + what);
-  }
-
-  std::optional<Field> Member(const char* key) const {
-    if (!value_.is_object()) Fail("must be an object");
-    const auto found = value_.find(key);
-    if (found == value_.end()) return std::nullopt;
-    return Field(*found, path_.empty() ? key : path_ + "." + key);
-  }
-
-  Field Required(const char* key) const {
-    auto member = Member(key);
-    if (!member) Field(value_, path_.empty() ? key : path_ + "." + key).Fail("missing");
-    return *member;
-  }
-
-  std::vector<Field> Items() const {
-    if (!value_.is_array()) Fail("must be a list");
-    std::vector<Field> items;
-    for (std::size_t index = 0; index < value_.size(); ++index) {
-      items.emplace_back(value_[index], path_ + "[" + std::to_string(index) + "]");
-    }
-    return items;
-  }
-
-  std::string Text() const {
-    if (!value_.is_string()) Fail("must be a text");
-    return value_.get<std::string>();
-  }
-
-  double Number() const {
-    if (!value_.is_number()) Fail("must be a number");
-    return value_.get<double>();
-  }
-
-  bool Flag() const {
-    if (!value_.is_boolean()) Fail("must be true or false");
-    return value_.get<bool>();
-  }
-
- private:
-  const Json& value_;
-  std::string path_;
-};
-
-// Hexadecimal digits only, at most maxDigits of them.
-std::optional<std::uint32_t> parseHex(std::string_view digits, std::size_t maxDigits) {
-  if (digits.empty() || digits.size() > maxDigits) return std::nullopt;
-  std::uint32_t value = 0;
-  const auto [end, error] =
-      std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return value;
-}
-
-std::string_view withoutHexPrefix(std::string_view text) {
-  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-  }
-  return text;
-}
-
 TqmbBluetoothApi readStack(const Field& field) {
   const std::string name = field.Text();
   TqmbBluetoothApi api;
-  if (!qmbStackFromName(name, api)) field.Fail("unknown stack " + quoted(name));
+  if (!qmbStackFromName(name, api)) field.Fail("unknown stack " + qmbSimQuoted(name));
   return api;
 }
 
 TqmbBdAddr readAddress(const Field& field) {
   const std::string text = field.Text();
-  if (!qmbIsValidAddress(text)) field.Fail(quoted(text) + " is not a Bluetooth address");
+  if (!qmbIsValidAddress(text)) field.Fail(qmbSimQuoted(text) + " is not a Bluetooth address");
   return qmbStringToAddress(text);
 }
 
@@ -134,7 +61,7 @@ std::uint32_t readClassOfDevice(const Field& field) {
   if (value.is_number_unsigned() && value.get<std::uint64_t>() <= kMaxClassOfDevice) {
     classOfDevice = value.get<std::uint32_t>();
   } else if (value.is_string()) {
-    classOfDevice = parseHex(withoutHexPrefix(value.get<std::string>()), 6);
+    classOfDevice = qmbSimParseHex(qmbSimWithoutHexPrefix(value.get<std::string>()), 6);
   }
   if (!classOfDevice) field.Fail(value.dump() + " is not a class of device");
   return *classOfDevice;
@@ -143,13 +70,13 @@ std::uint32_t readClassOfDevice(const Field& field) {
 // "0x1105" for a 16-bit UUID of the Bluetooth base, or a whole GUID.
 TqmbGuid readUuid(const Field& field) {
   const std::string text = field.Text();
-  const std::string_view digits = withoutHexPrefix(text);
+  const std::string_view digits = qmbSimWithoutHexPrefix(text);
   if (digits.size() != text.size()) {
-    if (const auto value = parseHex(digits, 4)) return qmbShortUuid(*value);
+    if (const auto value = qmbSimParseHex(digits, 4)) return qmbShortUuid(*value);
   } else if (TqmbGuid guid; qmbStringToGuid(text, guid)) {
     return guid;
   }
-  field.Fail(quoted(text) + " is not a UUID");
+  field.Fail(qmbSimQuoted(text) + " is not a UUID");
 }
 
 std::vector<std::uint8_t> readHexBytes(const Field& field) {
@@ -158,8 +85,8 @@ std::vector<std::uint8_t> readHexBytes(const Field& field) {
   std::istringstream words(text);
   std::string word;
   while (words >> word) {
-    const auto value = word.size() == 2 ? parseHex(word, 2) : std::nullopt;
-    if (!value) field.Fail(quoted(text) + " is not hexadecimal bytes");
+    const auto value = word.size() == 2 ? qmbSimParseHex(word, 2) : std::nullopt;
+    if (!value) field.Fail(qmbSimQuoted(text) + " is not hexadecimal bytes");
     bytes.push_back(static_cast<std::uint8_t>(*value));
   }
   if (bytes.empty()) field.Fail("must not be empty");
@@ -204,7 +131,8 @@ TqmbSimPairing readPairing(const Field& field) {
   if (text == "accept") return TqmbSimPairing::Accept;
   if (text == "refuse") return TqmbSimPairing::Refuse;
   if (text == "cancel") return TqmbSimPairing::Cancel;
-  field.Fail("unknown pairing " + quoted(text) + R"(, expected "accept", "refuse" or "cancel")");
+  field.Fail("unknown pairing " + qmbSimQuoted(text) +
+             R"(, expected "accept", "refuse" or "cancel")");
 }
 
 TqmbSimRadioSpec readRadio(const Field& field) {
@@ -218,7 +146,8 @@ TqmbSimRadioSpec readRadio(const Field& field) {
   return radio;
 }
 
-TqmbSimPhoneSpec readPhone(const Field& field, std::bitset<QMB_STACK_COUNT> radios) {
+TqmbSimPhoneSpec readPhone(const Field& field, std::bitset<QMB_STACK_COUNT> radios,
+                           const std::filesystem::path& baseFolder) {
   TqmbSimPhoneSpec phone;
   phone.Address = readAddress(field.Required("address"));
   if (const auto name = field.Member("name")) phone.Name = name->Text();
@@ -231,7 +160,7 @@ TqmbSimPhoneSpec readPhone(const Field& field, std::bitset<QMB_STACK_COUNT> radi
     for (const Field& item : seenBy->Items()) {
       const TqmbBluetoothApi api = readStack(item);
       if (!radios.test(api))
-        item.Fail(std::string("no radio on stack ") + quoted(qmbStackName(api)));
+        item.Fail(std::string("no radio on stack ") + qmbSimQuoted(qmbStackName(api)));
       phone.SeenBy.set(api);
     }
   }
@@ -239,6 +168,7 @@ TqmbSimPhoneSpec readPhone(const Field& field, std::bitset<QMB_STACK_COUNT> radi
   phone.Records = readRecords(field);
   if (const auto pin = field.Member("pin")) phone.Pin = pin->Text();
   if (const auto pairing = field.Member("pairing")) phone.Pairing = readPairing(*pairing);
+  phone.Push = qmbReadSimPush(field, phone, baseFolder);
   return phone;
 }
 
@@ -264,7 +194,7 @@ TqmbSimScenario qmbReadSimScenario(const std::string& jsonText,
   for (const Field& item : root.Required("radios").Items()) {
     TqmbSimRadioSpec radio = readRadio(item);
     if (radios.test(radio.Api)) {
-      item.Required("stack").Fail(std::string(quoted(qmbStackName(radio.Api))) +
+      item.Required("stack").Fail(std::string(qmbSimQuoted(qmbStackName(radio.Api))) +
                                   " has a radio already");
     }
     radios.set(radio.Api);
@@ -274,9 +204,9 @@ TqmbSimScenario qmbReadSimScenario(const std::string& jsonText,
   std::set<TqmbBdAddr> addresses;
   if (const auto phones = root.Member("phones")) {
     for (const Field& item : phones->Items()) {
-      TqmbSimPhoneSpec phone = readPhone(item, radios);
+      TqmbSimPhoneSpec phone = readPhone(item, radios, baseFolder);
       if (!addresses.insert(phone.Address).second) {
-        item.Required("address").Fail(quoted(qmbAddressToString(phone.Address)) +
+        item.Required("address").Fail(qmbSimQuoted(qmbAddressToString(phone.Address)) +
                                       " is declared twice");
       }
       scenario.Phones.push_back(std::move(phone));

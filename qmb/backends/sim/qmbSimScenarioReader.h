@@ -6,6 +6,7 @@
 //   radio "inquiryFails": [[start, end], ...]  an inquiry started inside a window fails
 //   radio "setNameFails": true                 the radio refuses a new name
 //   phone "pairing": "accept" (default), "refuse" or "cancel"
+//   phone "push": the phone's Object Push server (qmbSimPushReader.h)
 // Fields this reader does not know are ignored.
 #pragma once
 

@@ -33,9 +33,9 @@ class SimAirFixture : public ::testing::Test {
     qmbRemoveAllStacks();
   }
 
-  // The air's time starts now.
-  void Install(const std::string& scenarioJson) {
-    air = std::make_unique<TqmbSimAir>(scenarioJson, "");
+  // The air's time starts now; paths in the scenario are relative to baseFolder.
+  void Install(const std::string& scenarioJson, const std::filesystem::path& baseFolder = {}) {
+    air = std::make_unique<TqmbSimAir>(scenarioJson, baseFolder);
     air->Install();
   }
 

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <map>
+#include <set>
+
 #include "SimAirFixture.h"
 #include "qmbSDPParser.h"
 
@@ -29,6 +32,27 @@ TEST_F(SimAirFixture, TheDemoScenarioLoadsAndItsRecordsAreServices) {
     withObjectPush += objectPush ? 1 : 0;
   }
   EXPECT_EQ(withObjectPush, 10);
+
+  // Most phones take what they are sent, each into its own inbox; one refuses the link, one
+  // never answers and one forbids the push.
+  std::map<TqmbSimPushMode, int> modes;
+  std::set<std::filesystem::path> inboxes;
+  for (const TqmbSimPhoneSpec& phone : scenario.Phones) {
+    if (!phone.Push) continue;
+    ++modes[phone.Push->Mode];
+    if (phone.Push->Mode == TqmbSimPushMode::Accept) {
+      EXPECT_EQ(phone.Push->Inbox.parent_path(), scenario.BaseFolder / "inbox") << phone.Name;
+      inboxes.insert(phone.Push->Inbox);
+    }
+    if (phone.Push->Mode == TqmbSimPushMode::Respond) {
+      EXPECT_EQ(phone.Push->PutResponse, 0xC3);
+    }
+  }
+  EXPECT_EQ(modes, (std::map<TqmbSimPushMode, int>{{TqmbSimPushMode::Accept, 7},
+                                                   {TqmbSimPushMode::Respond, 1},
+                                                   {TqmbSimPushMode::Silent, 1},
+                                                   {TqmbSimPushMode::Refuse, 1}}));
+  EXPECT_EQ(inboxes.size(), 7u);
 
   // The visitor is in range from 20 s to 90 s.
   air->Install();

@@ -1,8 +1,7 @@
 #include <gmock/gmock.h>
 
-#include <sstream>
-
 #include "SimAirFixture.h"
+#include "SimWire.h"
 #include "qmbSDPParser.h"
 #include "qmbSimRecords.h"
 
@@ -10,15 +9,6 @@ namespace qmb::testing {
 namespace {
 
 using ::testing::ElementsAreArray;
-
-std::vector<std::uint8_t> Bytes(const char* hex) {
-  std::vector<std::uint8_t> bytes;
-  std::istringstream words(hex);
-  unsigned value;
-  while (words >> std::hex >> value)
-    bytes.push_back(static_cast<std::uint8_t>(value));
-  return bytes;
-}
 
 std::vector<std::uint32_t> Handles(const TqmbServiceSearch& search) {
   std::vector<std::uint32_t> handles;
@@ -32,10 +22,10 @@ std::vector<std::uint32_t> Handles(const TqmbServiceSearch& search) {
 TEST(SimRecords, AnObjectPushRecordHasTheUsualLayout) {
   const auto record =
       qmbSimServiceRecord({QMB_OBEX_OBJECT_PUSH_UUID, 9, "OBEX Object Push"}, 0x00010000);
-  EXPECT_EQ(record, Bytes("35 49 09 00 00 0A 00 01 00 00 09 00 01 35 03 19 11 05 "
-                          "09 00 04 35 11 35 03 19 01 00 35 05 19 00 03 08 09 35 03 19 00 08 "
-                          "09 00 06 35 09 09 65 6E 09 00 6A 09 01 00 "
-                          "09 01 00 25 10 4F 42 45 58 20 4F 62 6A 65 63 74 20 50 75 73 68"));
+  EXPECT_EQ(record, HexBytes("35 49 09 00 00 0A 00 01 00 00 09 00 01 35 03 19 11 05 "
+                             "09 00 04 35 11 35 03 19 01 00 35 05 19 00 03 08 09 35 03 19 00 08 "
+                             "09 00 06 35 09 09 65 6E 09 00 6A 09 01 00 "
+                             "09 01 00 25 10 4F 42 45 58 20 4F 62 6A 65 63 74 20 50 75 73 68"));
 }
 
 TEST(SimRecords, GeneratedRecordsParseBackIntoTheirService) {

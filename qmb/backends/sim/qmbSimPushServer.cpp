@@ -1,0 +1,86 @@
+#include "qmbSimPushServer.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <list>
+#include <system_error>
+#include <vector>
+
+#include "qmbSimPushLink.h"
+#include "qmbSimSockets.h"
+
+namespace qmb {
+
+namespace {
+
+// Links beyond this many at once are closed as soon as they are accepted.
+constexpr std::size_t kMaxLinks = 8;
+
+using LinkClock = TqmbSimPushLink::Clock;
+
+// Milliseconds until the earliest delayed answer falls due; -1 to wait without limit. Answers
+// already due wait for their socket to take them instead.
+int pollTimeout(const std::list<TqmbSimPushLink>& links, LinkClock::time_point now) {
+  std::optional<LinkClock::time_point> earliest;
+  for (const TqmbSimPushLink& link : links) {
+    const auto due = link.NextDue();
+    if (due && *due > now && (!earliest || *due < *earliest)) earliest = due;
+  }
+  if (!earliest) return -1;
+  // Rounded up, so that the answer is due when poll returns.
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*earliest - now).count());
+}
+
+}  // namespace
+
+TqmbSimPushServer::TqmbSimPushServer(const TqmbSimPush& push)
+    : push_(push),
+      listener_(qmbSimListenOnLoopback(address_)),
+      stopEvent_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (!stopEvent_.Valid()) {
+    throw std::system_error(errno, std::generic_category(), "simulated phone stop event");
+  }
+  thread_ = std::jthread([this](std::stop_token stop) { Serve(stop); });
+}
+
+TqmbSimPushServer::~TqmbSimPushServer() {
+  thread_.request_stop();
+  thread_.join();
+}
+
+TqmbSimFd TqmbSimPushServer::Connect() const {
+  return qmbSimConnectTcp(address_);
+}
+
+void TqmbSimPushServer::Serve(std::stop_token stop) {
+  const std::stop_callback wake(stop, [this] { eventfd_write(stopEvent_.Get(), 1); });
+  std::list<TqmbSimPushLink> links;
+  std::vector<pollfd> fds;
+  std::vector<std::size_t> firsts;
+  while (!stop.stop_requested()) {
+    links.remove_if([](const TqmbSimPushLink& link) { return link.Finished(); });
+    fds = {pollfd{stopEvent_.Get(), POLLIN, 0}, pollfd{listener_.Get(), POLLIN, 0}};
+    firsts.clear();
+    const auto before = LinkClock::now();
+    for (const TqmbSimPushLink& link : links) {
+      firsts.push_back(fds.size());
+      link.Watch(fds, before);
+    }
+    if (poll(fds.data(), fds.size(), pollTimeout(links, before)) < 0 && errno != EINTR) return;
+    if ((fds[0].revents & POLLIN) != 0) return;
+
+    const auto now = LinkClock::now();
+    auto first = firsts.begin();
+    for (TqmbSimPushLink& link : links)
+      link.Service(&fds[*first++], now);
+
+    if ((fds[1].revents & POLLIN) == 0) continue;
+    TqmbSimFd client(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (client.Valid() && links.size() < kMaxLinks) links.emplace_back(push_, std::move(client));
+  }
+}
+
+}  // namespace qmb

@@ -1,0 +1,26 @@
+#include "qmbSimPushServers.h"
+
+namespace qmb {
+
+TqmbSimPushServers::TqmbSimPushServers(const std::vector<TqmbSimPhoneSpec>& phones) {
+  for (const TqmbSimPhoneSpec& phone : phones) {
+    const bool serves = phone.Push && phone.Push->Mode != TqmbSimPushMode::Refuse;
+    servers_.push_back(serves ? std::make_unique<TqmbSimPushServer>(*phone.Push) : nullptr);
+  }
+}
+
+TqmbSimFd TqmbSimPushServers::Connect(std::size_t phoneIndex) {
+  std::lock_guard lock(mutex_);
+  if (phoneIndex >= servers_.size() || !servers_[phoneIndex]) return TqmbSimFd();
+  return servers_[phoneIndex]->Connect();
+}
+
+void TqmbSimPushServers::Stop() {
+  std::vector<std::unique_ptr<TqmbSimPushServer>> stopping;
+  {
+    std::lock_guard lock(mutex_);
+    stopping.swap(servers_);
+  }
+}
+
+}  // namespace qmb

@@ -1,0 +1,31 @@
+// The Object Push servers of an installed air's phones, shared by its radios.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "qmbSimFd.h"
+#include "qmbSimPushServer.h"
+#include "qmbSimScenario.h"
+
+namespace qmb {
+
+class TqmbSimPushServers {
+ public:
+  // Starts a server for every phone that has one and does not refuse links.
+  explicit TqmbSimPushServers(const std::vector<TqmbSimPhoneSpec>& phones);
+
+  // A socket connected to the phone's server; invalid when it has none or the servers stopped.
+  TqmbSimFd Connect(std::size_t phoneIndex);
+  // Stops every server; later links fail.
+  void Stop();
+
+ private:
+  std::mutex mutex_;
+  // By phone index; empty where a phone has no server.
+  std::vector<std::unique_ptr<TqmbSimPushServer>> servers_;
+};
+
+}  // namespace qmb

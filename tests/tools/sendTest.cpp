@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+#include "sendJob.h"
+#include "sendOptions.h"
+
+namespace olvenar {
+namespace {
+
+TEST(ParseSendOptions, AcceptsTheOptionsAndFilesAndExplainsMistakes) {
+  const struct {
+    std::vector<const char*> arguments;
+    const char* error;
+    int timeout;  // 0: none given
+    std::vector<std::string> files;
+  } cases[] = {
+      {{"--to", "(00:1a:2b:3c:4d:5e)", "a.jpg"}, "", 0, {"a.jpg"}},
+      {{"--scenario", "s.json", "--timeout", "5", "a.jpg", "--to", "(00:1A:2B:3C:4D:5E)", "b"},
+       "",
+       5,
+       {"a.jpg", "b"}},
+      {{"--to", "(00:1A:2B:3C:4D:5E)"}, "no file to send", 0, {}},
+      {{"a.jpg"}, "--to is missing", 0, {}},
+      {{"--to", "00:1A:2B:3C:4D:5E", "a.jpg"},
+       "--to takes a Bluetooth address such as (00:1A:2B:3C:4D:5E), not 00:1A:2B:3C:4D:5E",
+       0,
+       {}},
+      {{"--to", "(00:1A:2B:3C:4D:5E)", "--timeout", "0", "a.jpg"},
+       "--timeout takes a whole number of seconds from 1 to 3600, not 0",
+       0,
+       {}},
+      {{"--to", "(00:1A:2B:3C:4D:5E)", "--timeout", "3601", "a.jpg"},
+       "--timeout takes a whole number of seconds from 1 to 3600, not 3601",
+       0,
+       {}},
+      {{"a.jpg", "--to"}, "--to needs a value", 0, {}},
+      {{"--radio", "1"}, "unknown option --radio", 0, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"olvenar-send"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    SendOptions options;
+    EXPECT_EQ(ParseSendOptions(static_cast<int>(argv.size()), argv.data(), options), c.error);
+    if (*c.error != '\0') continue;
+    EXPECT_EQ(options.To, "(00:1A:2B:3C:4D:5E)");
+    EXPECT_EQ(options.TimeoutSeconds.value_or(0), static_cast<std::uint32_t>(c.timeout));
+    EXPECT_EQ(options.Files, c.files);
+  }
+}
+
+TEST(ResultLine, GivesTheCodeAndItsText) {
+  EXPECT_EQ(ResultLine(0), "result 0");
+  EXPECT_EQ(ResultLine(117), "result 117 Forbidden.");
+}
+
+struct SendRun {
+  int ExitCode = -1;
+  std::vector<std::string> Lines;
+};
+
+// Runs olvenar-send with its output on a pipe.
+SendRun runSend(const std::vector<std::string>& arguments) {
+  int output[2];
+  if (pipe(output) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, output[0]);
+  std::vector<char*> argv = {const_cast<char*>(OLVENAR_SEND_PROGRAM)};
+  for (const std::string& argument : arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned =
+      posix_spawn(&pid, OLVENAR_SEND_PROGRAM, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(output[1]);
+  SendRun run;
+  std::string text;
+  char chunk[4096];
+  for (ssize_t count; (count = read(output[0], chunk, sizeof chunk)) > 0;)
+    text.append(chunk, static_cast<std::size_t>(count));
+  close(output[0]);
+  if (spawned != 0) return run;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    run.Lines.push_back(line);
+  return run;
+}
+
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(stream), {});
+}
+
+// A scenario beside its phones' inboxes, and a file to send.
+class SendToSimulatedPhones : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "olvenar-send-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    scenario = (folder / "phones.json").string();
+    std::ofstream(scenario) << R"js({
+      "radios": [{"stack": "Microsoft", "address": "(00:11:22:33:44:55)"}],
+      "phones": [
+        {"address": "(00:00:00:00:00:01)", "services": [{"uuid": "0x1105", "channel": 9}],
+         "push": {"inbox": "inbox/accepting"}},
+        {"address": "(00:00:00:00:00:02)", "services": [{"uuid": "0x1105", "channel": 9}],
+         "push": {"mode": "respond", "putResponse": "0xC3"}},
+        {"address": "(00:00:00:00:00:03)", "services": [{"uuid": "0x1105", "channel": 9}],
+         "push": {"mode": "silent"}},
+        {"address": "(00:00:00:00:00:04)", "services": [{"uuid": "0x1105", "channel": 9}],
+         "push": {"mode": "refuse"}} ]})js";
+    std::mt19937 random(7);
+    content.resize(1024 * 1024);
+    for (char& byte : content)
+      byte = static_cast<char>(random());
+    file = (folder / "offer.bin").string();
+    std::ofstream(file, std::ios::binary) << content;
+  }
+
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  SendRun Send(const char* phone, const char* timeout = "1") {
+    return runSend({"--scenario", scenario, "--timeout", timeout, "--to", phone, file});
+  }
+
+  std::filesystem::path folder;
+  std::string scenario;
+  std::string file;
+  std::string content;
+};
+
+TEST_F(SendToSimulatedPhones, AMegabyteArrivesWholeAtAnAcceptingPhone) {
+  const SendRun run = Send("(00:00:00:00:00:01)", "10");
+  ASSERT_FALSE(run.Lines.empty());
+  EXPECT_EQ(run.Lines.back(), "result 0");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Lines[1], "Sending file... offer.bin (1048576 bytes)");
+  EXPECT_EQ(readFile(folder / "inbox/accepting/offer.bin"), content);
+}
+
+TEST_F(SendToSimulatedPhones, EveryRefusalEndsWithItsResultLine) {
+  const struct {
+    const char* phone;
+    const char* status;
+    const char* result;
+  } cases[] = {
+      {"(00:00:00:00:00:02)", "Unable to send a file: Forbidden.", "result 117 Forbidden."},
+      {"(00:00:00:00:00:03)", "Unable to Connect: Timeout.", "result 43 Timeout."},
+      {"(00:00:00:00:00:04)", "Unable to Connect: Connection was rejected by device.",
+       "result 46 Connection was rejected by device."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.phone);
+    const SendRun run = Send(c.phone);
+    ASSERT_GE(run.Lines.size(), 2u);
+    EXPECT_EQ(run.Lines[run.Lines.size() - 2], c.status);
+    EXPECT_EQ(run.Lines.back(), c.result);
+    EXPECT_EQ(run.ExitCode, 1);
+  }
+}
+
+TEST_F(SendToSimulatedPhones, AFileThatCannotBeReadEndsBeforeConnecting) {
+  const SendRun run =
+      runSend({"--scenario", scenario, "--to", "(00:00:00:00:00:01)", (folder / "gone").string()});
+  ASSERT_EQ(run.Lines.size(), 2u);
+  EXPECT_EQ(run.Lines[0],
+            "Unable to send a file: " + (folder / "gone").string() + " cannot be read");
+  EXPECT_EQ(run.Lines[1], "result 404 File name is not valid or file is not available.");
+}
+
+}  // namespace
+}  // namespace olvenar

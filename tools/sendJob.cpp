@@ -1,0 +1,126 @@
+#include "sendJob.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "qmbErrors.h"
+
+namespace olvenar {
+
+namespace {
+
+// The proximity sender's code for a file it cannot send.
+constexpr std::int32_t kFileNotAvailable = 404;
+constexpr std::uint32_t kMillisecondsPerSecond = 1000;
+
+std::string bareName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+}  // namespace
+
+std::string ResultLine(std::int32_t result) {
+  if (result == 0) return "result 0";
+  return "result " + std::to_string(result) + " " + qmb::qmbErrorText(result);
+}
+
+SendJob::SendJob(std::ostream& out, std::function<void()> done)
+    : out_(out), done_(std::move(done)) {
+  client_.OnConnect = [this](qmb::TObject*, std::int32_t error) { Connected(error); };
+  client_.OnOBEXConnect = [this](qmb::TObject*, std::int32_t error) { OBEXConnected(error); };
+  client_.OnOBEXProgress = [this](qmb::TObject*, std::uint32_t position, std::uint32_t size) {
+    Progress(position, size);
+  };
+  client_.OnOBEXPutComplete = [this](qmb::TObject*, std::int32_t error) { PutComplete(error); };
+  client_.OnDisconnect = [this](qmb::TObject*) { Finish(); };
+}
+
+bool SendJob::Start(const SendPlan& plan) {
+  for (const std::string& file : plan.Files) {
+    if (!std::ifstream(file, std::ios::binary) || std::filesystem::is_directory(file)) {
+      out_ << "Unable to send a file: " << file << " cannot be read\n";
+      result_ = kFileNotAvailable;
+      return false;
+    }
+  }
+  files_ = plan.Files;
+  client_.BluetoothParams()->SetRadio(&plan.Radio);
+  client_.BluetoothParams()->SetAddress(plan.Address);
+  if (plan.TimeoutSeconds) {
+    client_.SetConnectTimeout(*plan.TimeoutSeconds * kMillisecondsPerSecond);
+    client_.OBEXParams()->SetTimeout(*plan.TimeoutSeconds * kMillisecondsPerSecond);
+  }
+  out_ << "Connecting to " << plan.Address << " through " << qmb::qmbStackName(plan.Radio.Api)
+       << std::endl;
+  if (const std::int32_t refused = client_.Connect()) {
+    out_ << "Unable to Connect: " << qmb::qmbErrorText(refused) << "\n";
+    result_ = refused;
+    return false;
+  }
+  return true;
+}
+
+void SendJob::Connected(std::int32_t error) {
+  if (error != 0) {
+    out_ << "Unable to Connect: " << qmb::qmbErrorText(error) << "\n";
+    result_ = error;
+    // A link that never opened does not close again.
+    return Finish();
+  }
+  if (const std::int32_t refused = client_.OBEXConnect()) Fail("Unable to Connect", refused);
+}
+
+void SendJob::OBEXConnected(std::int32_t error) {
+  if (error != 0) return Fail("Unable to Connect", error);
+  PutNext();
+}
+
+// The client copies the object, so the file is open only while Put runs.
+void SendJob::PutNext() {
+  const std::string& file = files_[next_++];
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) {
+    out_ << "Unable to send a file: " << file << " cannot be read\n";
+    result_ = kFileNotAvailable;
+    return client_.Disconnect();
+  }
+  reportedTenths_ = 0;
+  std::error_code ignored;
+  out_ << "Sending file... " << bareName(file) << " (" << std::filesystem::file_size(file, ignored)
+       << " bytes)" << std::endl;
+  if (const std::int32_t refused = client_.Put(bareName(file), &stream, "")) {
+    Fail("Unable to send a file", refused);
+  }
+}
+
+// One line for every tenth of the object, so that a large object shows it moves.
+void SendJob::Progress(std::uint32_t position, std::uint32_t size) {
+  if (size == 0) return;
+  const int tenths = static_cast<int>(std::uint64_t{position} * 10 / size);
+  if (tenths <= reportedTenths_) return;
+  reportedTenths_ = tenths;
+  out_ << "progress " << position << " of " << size << " bytes" << std::endl;
+}
+
+void SendJob::PutComplete(std::int32_t error) {
+  if (error != 0) return Fail("Unable to send a file", error);
+  out_ << "Sending has successfully completed." << std::endl;
+  if (next_ < files_.size()) return PutNext();
+  client_.Disconnect();
+}
+
+void SendJob::Fail(const std::string& what, std::int32_t error) {
+  out_ << what << ": " << qmb::qmbErrorText(error) << "\n";
+  result_ = error;
+  client_.Disconnect();
+}
+
+void SendJob::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  out_ << std::flush;
+  done_();
+}
+
+}  // namespace olvenar
