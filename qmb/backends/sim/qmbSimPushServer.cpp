@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <list>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -21,15 +22,20 @@ constexpr std::size_t kMaxLinks = 8;
 
 using LinkClock = TqmbSimPushLink::Clock;
 
-// Milliseconds until the earliest delayed answer falls due; -1 to wait without limit. Answers
-// already due wait for their socket to take them instead.
-int pollTimeout(const std::list<TqmbSimPushLink>& links, LinkClock::time_point now) {
-  std::optional<LinkClock::time_point> earliest;
+// How long the listener rests after accept failed for want of descriptors or memory, so that a
+// listener that stays readable does not keep the thread spinning.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+
+// Milliseconds until the earliest delayed answer (or earliest, when given) falls due; -1 to wait
+// without limit. Answers already due wait for their socket to take them instead.
+int pollTimeout(const std::list<TqmbSimPushLink>& links, LinkClock::time_point now,
+                std::optional<LinkClock::time_point> earliest) {
   for (const TqmbSimPushLink& link : links) {
     const auto due = link.NextDue();
     if (due && *due > now && (!earliest || *due < *earliest)) earliest = due;
   }
   if (!earliest) return -1;
+  if (*earliest <= now) return 0;
   // Rounded up, so that the answer is due when poll returns.
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*earliest - now).count());
 }
@@ -60,16 +66,22 @@ void TqmbSimPushServer::Serve(std::stop_token stop) {
   std::list<TqmbSimPushLink> links;
   std::vector<pollfd> fds;
   std::vector<std::size_t> firsts;
+  std::optional<LinkClock::time_point> acceptPausedUntil;
   while (!stop.stop_requested()) {
     links.remove_if([](const TqmbSimPushLink& link) { return link.Finished(); });
-    fds = {pollfd{stopEvent_.Get(), POLLIN, 0}, pollfd{listener_.Get(), POLLIN, 0}};
-    firsts.clear();
     const auto before = LinkClock::now();
+    if (acceptPausedUntil && *acceptPausedUntil <= before) acceptPausedUntil.reset();
+    // A negative descriptor is left out by poll().
+    fds = {pollfd{stopEvent_.Get(), POLLIN, 0},
+           pollfd{acceptPausedUntil ? -1 : listener_.Get(), POLLIN, 0}};
+    firsts.clear();
     for (const TqmbSimPushLink& link : links) {
       firsts.push_back(fds.size());
       link.Watch(fds, before);
     }
-    if (poll(fds.data(), fds.size(), pollTimeout(links, before)) < 0 && errno != EINTR) return;
+    if (poll(fds.data(), fds.size(), pollTimeout(links, before, acceptPausedUntil)) < 0 &&
+        errno != EINTR)
+      return;
     if ((fds[0].revents & POLLIN) != 0) return;
 
     const auto now = LinkClock::now();
@@ -79,6 +91,9 @@ void TqmbSimPushServer::Serve(std::stop_token stop) {
 
     if ((fds[1].revents & POLLIN) == 0) continue;
     TqmbSimFd client(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (!client.Valid() && errno != EAGAIN && errno != EINTR && errno != ECONNABORTED) {
+      acceptPausedUntil = LinkClock::now() + kAcceptPause;
+    }
     if (client.Valid() && links.size() < kMaxLinks) links.emplace_back(push_, std::move(client));
   }
 }
