@@ -7,14 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "platformStack.h"
 #include "qmbAPI.h"
 #include "qmbBluetoothDiscovery.h"
 #include "qmbErrors.h"
 #include "qmbQtEventLoop.h"
-#include "qmbSimAir.h"
 #include "scanOptions.h"
 #include "scanReport.h"
+#include "toolStacks.h"
 
 namespace {
 
@@ -45,15 +44,10 @@ int main(int argc, char** argv) {
   qmb::ScopedEventLoop scope(loop);
 
   std::unique_ptr<qmb::TqmbSimAir> air;
-  if (options.Scenario) {
-    try {
-      air = std::make_unique<qmb::TqmbSimAir>(*options.Scenario);
-    } catch (const qmb::qmbException& error) {
-      return fail(error.what());
-    }
-    air->Install();
-  } else {
-    olvenar::InstallPlatformStack();
+  try {
+    air = olvenar::InstallToolStacks(options.Scenario);
+  } catch (const qmb::qmbException& error) {
+    return fail(error.what());
   }
 
   qmb::TqmbAPI api;

@@ -4,14 +4,13 @@
 #include <iostream>
 #include <memory>
 
-#include "platformStack.h"
 #include "qmbAPI.h"
 #include "qmbBluetoothDiscovery.h"
 #include "qmbErrors.h"
 #include "qmbQtEventLoop.h"
-#include "qmbSimAir.h"
 #include "sendJob.h"
 #include "sendOptions.h"
+#include "toolStacks.h"
 
 namespace {
 
@@ -38,16 +37,11 @@ int main(int argc, char** argv) {
   qmb::ScopedEventLoop scope(loop);
 
   std::unique_ptr<qmb::TqmbSimAir> air;
-  if (options.Scenario) {
-    try {
-      air = std::make_unique<qmb::TqmbSimAir>(*options.Scenario);
-    } catch (const qmb::qmbException& error) {
-      std::cerr << "olvenar-send: " << error.what() << "\n";
-      return 2;
-    }
-    air->Install();
-  } else {
-    olvenar::InstallPlatformStack();
+  try {
+    air = olvenar::InstallToolStacks(options.Scenario);
+  } catch (const qmb::qmbException& error) {
+    std::cerr << "olvenar-send: " << error.what() << "\n";
+    return 2;
   }
 
   qmb::TqmbAPI api;
