@@ -13,26 +13,11 @@
 
 #include "qmbBluezAddress.h"
 #include "qmbErrors.h"
+#include "qmbFd.h"
 
 namespace qmb {
 
 namespace {
-
-// Closes a descriptor it still owns when it goes.
-class OwnedFd {
- public:
-  explicit OwnedFd(int fd) : fd_(fd) {}
-  ~OwnedFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 sockaddr_rc rfcommAddress(const TqmbBdAddr& address, std::uint8_t channel) {
   sockaddr_rc result{};
@@ -48,10 +33,10 @@ TqmbRfcommLink failure(int error) {
 
 // Waits until the socket finished connecting or a stop is requested; false on a stop.
 bool waitConnected(int fd, std::stop_token stop) {
-  OwnedFd stopFd(eventfd(0, EFD_CLOEXEC));
-  if (stopFd.get() < 0) return false;
-  std::stop_callback onStop(stop, [&] { eventfd_write(stopFd.get(), 1); });
-  pollfd fds[2] = {{fd, POLLOUT, 0}, {stopFd.get(), POLLIN, 0}};
+  TqmbFd stopFd(eventfd(0, EFD_CLOEXEC));
+  if (stopFd.Get() < 0) return false;
+  std::stop_callback onStop(stop, [&] { eventfd_write(stopFd.Get(), 1); });
+  pollfd fds[2] = {{fd, POLLOUT, 0}, {stopFd.Get(), POLLIN, 0}};
   while (poll(fds, 2, -1) < 0) {
     if (errno != EINTR) return false;
   }
@@ -78,9 +63,8 @@ std::int32_t qmbBluezConnectError(int error) {
 TqmbRfcommLink qmbBluezConnectRfcomm(const TqmbBdAddr& local, const TqmbBdAddr& remote,
                                      std::uint8_t channel, bool authenticate, bool encrypt,
                                      std::stop_token stop) {
-  OwnedFd socketFd(
-      socket(AF_BLUETOOTH, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, BTPROTO_RFCOMM));
-  const int fd = socketFd.get();
+  TqmbFd socketFd(socket(AF_BLUETOOTH, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, BTPROTO_RFCOMM));
+  const int fd = socketFd.Get();
   if (fd < 0) return failure(errno);
 
   bt_security security{};
@@ -102,7 +86,7 @@ TqmbRfcommLink qmbBluezConnectRfcomm(const TqmbBdAddr& local, const TqmbBdAddr& 
     if (error != 0) return failure(error);
   }
   if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) < 0) return failure(errno);
-  return {QMB_SUCCESS, socketFd.release()};
+  return {QMB_SUCCESS, socketFd.Release()};
 }
 
 }  // namespace qmb

@@ -51,7 +51,7 @@ bool TqmbSimIncoming::Open() {
   std::filesystem::create_directories(inbox_, error);
   if (error) return false;
   std::string pattern = (inbox_ / kTemporaryPattern).string();
-  file_ = TqmbSimFd(mkostemp(pattern.data(), O_CLOEXEC));
+  file_ = TqmbFd(mkostemp(pattern.data(), O_CLOEXEC));
   if (!file_.Valid()) return false;
   temporary_ = pattern;
   return true;

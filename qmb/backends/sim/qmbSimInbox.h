@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "qmbSimFd.h"
+#include "qmbFd.h"
 
 namespace qmb {
 
@@ -45,7 +45,7 @@ class TqmbSimIncoming {
   std::filesystem::path inbox_;
   std::string name_;
   std::filesystem::path temporary_;
-  TqmbSimFd file_;
+  TqmbFd file_;
 };
 
 }  // namespace qmb

@@ -23,7 +23,7 @@ bool wouldBlock() {
 
 }  // namespace
 
-TqmbSimPushLink::TqmbSimPushLink(const TqmbSimPush& push, TqmbSimFd client)
+TqmbSimPushLink::TqmbSimPushLink(const TqmbSimPush& push, TqmbFd client)
     : push_(push), client_(std::move(client)) {
   qmbSimPrepareLinkSocket(client_.Get());
   if (push_.Mode != TqmbSimPushMode::Forward) {

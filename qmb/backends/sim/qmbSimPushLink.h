@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "qmbSimFd.h"
+#include "qmbFd.h"
 #include "qmbSimOBEXSession.h"
 #include "qmbSimScenario.h"
 
@@ -23,7 +23,7 @@ class TqmbSimPushLink {
 
   // A forwarding link connects to its upstream server here; when that fails the link is finished at
   // once.
-  TqmbSimPushLink(const TqmbSimPush& push, TqmbSimFd client);
+  TqmbSimPushLink(const TqmbSimPush& push, TqmbFd client);
 
   // Appends the descriptors to wait on with the events wanted now; Service takes the results in the
   // same order.
@@ -48,8 +48,8 @@ class TqmbSimPushLink {
   void FlushUpstream();
 
   const TqmbSimPush& push_;
-  TqmbSimFd client_;
-  TqmbSimFd upstream_;
+  TqmbFd client_;
+  TqmbFd upstream_;
   std::optional<TqmbSimOBEXSession> session_;
   std::deque<Answer> answers_;
   std::size_t queuedBytes_ = 0;

@@ -57,7 +57,7 @@ TqmbSimPushServer::~TqmbSimPushServer() {
   thread_.join();
 }
 
-TqmbSimFd TqmbSimPushServer::Connect() const {
+TqmbFd TqmbSimPushServer::Connect() const {
   return qmbSimConnectTcp(address_);
 }
 
@@ -90,7 +90,7 @@ void TqmbSimPushServer::Serve(std::stop_token stop) {
       link.Service(&fds[*first++], now);
 
     if ((fds[1].revents & POLLIN) == 0) continue;
-    TqmbSimFd client(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    TqmbFd client(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (!client.Valid() && errno != EAGAIN && errno != EINTR && errno != ECONNABORTED) {
       acceptPausedUntil = LinkClock::now() + kAcceptPause;
     }

@@ -7,7 +7,7 @@
 #include <stop_token>
 #include <thread>
 
-#include "qmbSimFd.h"
+#include "qmbFd.h"
 #include "qmbSimScenario.h"
 
 namespace qmb {
@@ -23,15 +23,15 @@ class TqmbSimPushServer {
   TqmbSimPushServer& operator=(const TqmbSimPushServer&) = delete;
 
   // A new blocking socket connected to this server, or an invalid one.
-  TqmbSimFd Connect() const;
+  TqmbFd Connect() const;
 
  private:
   void Serve(std::stop_token stop);
 
   const TqmbSimPush push_;
   sockaddr_in address_{};
-  TqmbSimFd listener_;
-  TqmbSimFd stopEvent_;
+  TqmbFd listener_;
+  TqmbFd stopEvent_;
   std::jthread thread_;
 };
 

@@ -9,9 +9,9 @@ TqmbSimPushServers::TqmbSimPushServers(const std::vector<TqmbSimPhoneSpec>& phon
   }
 }
 
-TqmbSimFd TqmbSimPushServers::Connect(std::size_t phoneIndex) {
+TqmbFd TqmbSimPushServers::Connect(std::size_t phoneIndex) {
   std::lock_guard lock(mutex_);
-  if (phoneIndex >= servers_.size() || !servers_[phoneIndex]) return TqmbSimFd();
+  if (phoneIndex >= servers_.size() || !servers_[phoneIndex]) return TqmbFd();
   return servers_[phoneIndex]->Connect();
 }
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "qmbSimFd.h"
+#include "qmbFd.h"
 #include "qmbSimPushServer.h"
 #include "qmbSimScenario.h"
 
@@ -18,7 +18,7 @@ class TqmbSimPushServers {
   explicit TqmbSimPushServers(const std::vector<TqmbSimPhoneSpec>& phones);
 
   // A socket connected to the phone's server; invalid when it has none or the servers stopped.
-  TqmbSimFd Connect(std::size_t phoneIndex);
+  TqmbFd Connect(std::size_t phoneIndex);
   // Stops every server; later links fail.
   void Stop();
 

@@ -260,7 +260,7 @@ TqmbRfcommLink TqmbSimRadio::ConnectRfcomm(const TqmbBdAddr& address, std::uint8
   if (const std::int32_t refused = AuthenticateLink(address, *index, authenticate)) {
     return TqmbRfcommLink{refused, -1};
   }
-  TqmbSimFd link = pushServers_->Connect(*index);
+  TqmbFd link = pushServers_->Connect(*index);
   if (!link.Valid()) return TqmbRfcommLink{QMB_CONNECTION_REJECTED, -1};
   return TqmbRfcommLink{QMB_SUCCESS, link.Release()};
 }

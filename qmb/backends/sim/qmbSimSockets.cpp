@@ -33,8 +33,8 @@ sockaddr_in qmbSimInetAddress(const std::string& host, std::uint16_t port) {
   return address;
 }
 
-TqmbSimFd qmbSimListenOnLoopback(sockaddr_in& bound) {
-  TqmbSimFd listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+TqmbFd qmbSimListenOnLoopback(sockaddr_in& bound) {
+  TqmbFd listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!listener.Valid()) fail("simulated phone socket");
   bound = qmbSimInetAddress("127.0.0.1", 0);
   socklen_t length = sizeof bound;
@@ -46,11 +46,11 @@ TqmbSimFd qmbSimListenOnLoopback(sockaddr_in& bound) {
   return listener;
 }
 
-TqmbSimFd qmbSimConnectTcp(const sockaddr_in& address) {
-  TqmbSimFd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+TqmbFd qmbSimConnectTcp(const sockaddr_in& address) {
+  TqmbFd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd.Valid()) return fd;
   if (connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    return TqmbSimFd();
+    return TqmbFd();
   }
   setNoDelay(fd.Get());
   return fd;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "qmbSimFd.h"
+#include "qmbFd.h"
 
 namespace qmb {
 
@@ -15,9 +15,9 @@ namespace qmb {
 sockaddr_in qmbSimInetAddress(const std::string& host, std::uint16_t port);
 // Listens on 127.0.0.1 at a port the system picks and tells where; raises std::system_error when it
 // cannot.
-TqmbSimFd qmbSimListenOnLoopback(sockaddr_in& bound);
+TqmbFd qmbSimListenOnLoopback(sockaddr_in& bound);
 // A blocking socket connected to address, or an invalid one.
-TqmbSimFd qmbSimConnectTcp(const sockaddr_in& address);
+TqmbFd qmbSimConnectTcp(const sockaddr_in& address);
 // Non-blocking, and without the small-packet delay that would hold up every OBEX answer.
 void qmbSimPrepareLinkSocket(int fd);
 

@@ -1,4 +1,4 @@
-// A file descriptor the simulated air owns: closed when it goes.
+// A file descriptor owned by one object: closed when it goes.
 #pragma once
 
 #include <unistd.h>
@@ -7,21 +7,21 @@
 
 namespace qmb {
 
-class TqmbSimFd {
+class TqmbFd {
  public:
-  TqmbSimFd() = default;
-  explicit TqmbSimFd(int fd) : fd_(fd) {}
-  ~TqmbSimFd() { Reset(); }
-  TqmbSimFd(TqmbSimFd&& other) noexcept : fd_(other.Release()) {}
-  TqmbSimFd& operator=(TqmbSimFd&& other) noexcept {
+  TqmbFd() = default;
+  explicit TqmbFd(int fd) : fd_(fd) {}
+  ~TqmbFd() { Reset(); }
+  TqmbFd(TqmbFd&& other) noexcept : fd_(other.Release()) {}
+  TqmbFd& operator=(TqmbFd&& other) noexcept {
     if (this != &other) {
       Reset();
       fd_ = other.Release();
     }
     return *this;
   }
-  TqmbSimFd(const TqmbSimFd&) = delete;
-  TqmbSimFd& operator=(const TqmbSimFd&) = delete;
+  TqmbFd(const TqmbFd&) = delete;
+  TqmbFd& operator=(const TqmbFd&) = delete;
 
   int Get() const { return fd_; }
   bool Valid() const { return fd_ >= 0; }
