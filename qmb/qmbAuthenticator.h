@@ -10,6 +10,7 @@
 #include <string>
 
 #include "qmbBluetoothDiscovery.h"
+#include "qmbMessages.h"
 #include "qmbObject.h"
 #include "qmbSink.h"
 
@@ -20,10 +21,6 @@ enum TqmbAuthenticationMethod : std::uint8_t {
   amPasskeyNotification = 1,
   amPasskey = 2,
 };
-
-// Sink messages of an authenticator, counted from the first user message number.
-constexpr std::uint32_t QMB_AUTHENTICATOR_PIN_REQUEST = 1045;
-constexpr std::uint32_t QMB_AUTHENTICATOR_SSP_REQUEST = 1066;  // acted on when LParam is 1
 
 // Result codes of Open.
 constexpr std::int32_t QMB_AUTHENTICATOR_ACTIVE = 200;

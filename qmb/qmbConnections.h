@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "qmbConnectionParams.h"
+#include "qmbMessages.h"
 #include "qmbObject.h"
 #include "qmbSink.h"
 
@@ -16,11 +17,6 @@ namespace qmb {
 
 class TqmbReceiveBuffer;
 class TqmbLinkWorker;
-
-// Sink messages of a connection, counted from the first user message number.
-constexpr std::uint32_t QMB_CONNECTION_LINK_GONE = 1027;
-constexpr std::uint32_t QMB_CONNECTION_CONNECT_RESULT = 1036;  // WParam = result code
-constexpr std::uint32_t QMB_CONNECTION_DATA = 1037;
 
 class TqmbCustomConnection : public TObject {
  public:
