@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@ struct PositionalCase {
   const char* Sql;
   const char* Text;
   std::vector<std::string> Names;
+
+  // Names the case in test listings by its statement, on one line.
+  friend void PrintTo(const PositionalCase& c, std::ostream* out) {
+    for (const char* at = c.Sql; *at != '\0'; ++at)
+      *out << (*at == '\n' ? ' ' : *at);
+  }
 };
 
 class ToPositionalTest : public ::testing::TestWithParam<PositionalCase> {};
