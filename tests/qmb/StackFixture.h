@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "FakeStack.h"
 #include "qmbAPI.h"
 #include "qmbBluetoothDiscovery.h"
+#include "qmbProximitySender.h"
 #include "qmbVirtualLoop.h"
 
 namespace qmb::testing {
@@ -46,5 +49,48 @@ class StackFixture : public ::testing::Test {
   std::unique_ptr<TqmbAPI> api = std::make_unique<TqmbAPI>();
   TqmbBluetoothRadio radio;
 };
+
+// Writes every event of a proximity sender into a journal, one line each; consecutive progress
+// reports of one file make one line. The handlers leave Accept and Files as they arrive.
+inline void RecordSenderEvents(TqmbProximitySender& sender, std::vector<std::string>& journal) {
+  const auto note = [&journal](const std::string& line) { journal.push_back(line); };
+  sender.OnStarted = [note](TObject*) { note("started"); };
+  sender.OnDiscoveryStarted = [note](TObject*) { note("discovery started"); };
+  sender.OnDevicesFound = [note](TObject*, TqmbBluetoothDevices* devices) {
+    note("found " + std::to_string(devices->Count()));
+  };
+  sender.OnAcceptDevice = [note](TObject*, TqmbBluetoothDevice* device, bool&) {
+    note("accept " + device->Address());
+  };
+  sender.OnGetFiles = [note](TObject*, TqmbBluetoothDevice* device, std::vector<std::string>&) {
+    note("files " + device->Address());
+  };
+  sender.OnDiscoveryComplete = [note](TObject*) { note("discovery complete"); };
+  sender.OnStartDelay = [note](TObject*) { note("start delay"); };
+  sender.OnStopDelay = [note](TObject*) { note("stop delay"); };
+  sender.OnSendStarted = [note](TObject*, TqmbBluetoothDevice* device) {
+    note("send " + device->Address());
+  };
+  sender.OnFileSendStarted = [note](TObject*, TqmbBluetoothDevice* device,
+                                    const std::string& file) {
+    note("file " + device->Address() + " " + file);
+  };
+  sender.OnProgress = [&journal](TObject*, TqmbBluetoothDevice* device, const std::string& file,
+                                 std::uint32_t, std::uint32_t) {
+    const std::string line = "progress " + device->Address() + " " + file;
+    if (journal.empty() || journal.back() != line) journal.push_back(line);
+  };
+  sender.OnFileSendComplete = [note](TObject*, TqmbBluetoothDevice* device, const std::string& file,
+                                     std::int32_t error) {
+    note("file done " + device->Address() + " " + file + " " + std::to_string(error));
+  };
+  sender.OnSendComplete = [note](TObject*, TqmbBluetoothDevice* device, std::int32_t error) {
+    note("complete " + device->Address() + " " + std::to_string(error));
+  };
+  sender.OnStartSleep = [note](TObject*) { note("start sleep"); };
+  sender.OnStopSleep = [note](TObject*) { note("stop sleep"); };
+  sender.OnStopped = [note](TObject*) { note("stopped"); };
+  sender.OnError = [note](TObject*, const std::string& message) { note("error " + message); };
+}
 
 }  // namespace qmb::testing
