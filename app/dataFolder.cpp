@@ -1,0 +1,12 @@
+#include "dataFolder.h"
+
+#include <QStandardPaths>
+
+namespace qmb {
+
+QString OlvenarDataFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         QStringLiteral("/Olvenar");
+}
+
+}  // namespace qmb

@@ -1,0 +1,32 @@
+#include "languageFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qmb {
+
+QString InstalledLanguageFile() {
+  if (QCoreApplication::instance()) {
+    const QString installed = QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/../share/olvenar/") +
+                              QString::fromUtf16(kLanguageFileName);
+    if (QFileInfo::exists(installed)) return QDir::cleanPath(installed);
+  }
+  return QStringLiteral(OLVENAR_SOURCE_LANGUAGE_FILE);
+}
+
+QString PrepareLanguageFile(const QString& dataFolder, const QString& seed) {
+  const QString path = dataFolder + u'/' + QString::fromUtf16(kLanguageFileName);
+  if (QFileInfo::exists(path)) return path;
+  QDir().mkpath(dataFolder);
+  if (QFile::copy(seed, path)) {
+    // The installed copy may be read-only; the user's copy is there to be written.
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                               QFile::ReadOther);
+  }
+  return path;
+}
+
+}  // namespace qmb
