@@ -42,6 +42,7 @@ demo: build
 fuzz:
 	bash fuzz/run-sdp-fuzzer.sh $(FUZZ_SECONDS)
 	bash fuzz/run-obex-fuzzers.sh $(FUZZ_SECONDS)
+	bash fuzz/run-vcard-fuzzer.sh $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

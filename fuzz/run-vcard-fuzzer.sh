@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the card reader fuzzer with libFuzzer, ASan and UBSan into build-fuzz/ and runs it for
+# SECONDS seconds (default 60) on a corpus seeded with written and hand-made cards. Exits non-zero
+# when the fuzzer finds a crash; the crashing input is left in build-fuzz/.
+set -euo pipefail
+
+seconds="${1:-60}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$root/build-fuzz"
+corpus="$out/vcard-corpus"
+binary="$out/vcard_fuzzer"
+mkdir -p "$corpus"
+
+"${CLANGXX:-clang++}" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined \
+  -fno-sanitize-recover=undefined -I "$root/qmb" \
+  "$root/fuzz/vcard_fuzzer.cpp" "$root/qmb/qmbvCard.cpp" "$root/qmb/qmbvCardParser.cpp" \
+  "$root/qmb/qmbvCardText.cpp" -o "$binary"
+
+seed() { printf '%b' "$2" >"$corpus/$1"; }
+
+# A written card: every property kind, a soft break, a note with CR LF.
+seed written 'BEGIN:VCARD\r\nVERSION:2.1\r\n'\
+'ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=41=63=6D=65;=53\r\n'\
+'ADR;DOM;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;=4D=61=69=6E;=4F=73=6C=6F;;;\r\n'\
+'NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=48=69=0D=0A=D0=96=D0=96=D0=96=D0=96=D0=96=D0=96=\r\n'\
+'=D0=96=0D=0A\r\nURL:http://a/\r\nURL:http://b/\r\n'\
+'FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=41=6E=6E\r\n'\
+'N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=4C=65=65;=41=6E=6E;;;\r\n'\
+'EMAIL;INTERNET:a@b\r\nTEL;WORK;CELL:+47 1\r\nEND:VCARD\r\n'
+# Two cards with junk, folded lines, ISO-8859-5 and a lower-case character set.
+seed mixed 'junk\nbegin:vcard\nFN:Ann\n  Lee\nN;CHARSET=ISO-8859-5;ENCODING=QUOTED-PRINTABLE:=C3=A9\n'\
+'TITLE;CHARSET=utf-8;ENCODING=quoted-printable:=E9=\n=41\nEND:VCARD\nmore\nBEGIN:VCARD\rTEL:1\rEND:VCARD'
+# Windows-1252 text and a soft break at the end of the card.
+seed cp1252 'BEGIN:VCARD\r\nFN:Caf\xe9\r\nNOTE;ENCODING=QUOTED-PRINTABLE:=41=\r\nEND:VCARD\r\n'
+
+exec "$binary" -max_total_time="$seconds" -dict="$root/fuzz/vcard_fuzzer.dict" \
+  -artifact_prefix="$out/" -print_final_stats=1 "$corpus"
