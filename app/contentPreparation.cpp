@@ -1,0 +1,95 @@
+#include "contentPreparation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "contentError.h"
+#include "contentFolders.h"
+#include "dbCampaigns.h"
+#include "dbSender.h"
+#include "dbTransaction.h"
+#include "jpegCodec.h"
+#include "promotionPicture.h"
+
+namespace qmb {
+
+namespace {
+
+constexpr std::int16_t kFileCampaign = 0;
+constexpr std::int16_t kVCardCampaign = 1;
+constexpr std::int16_t kPromotionCampaign = 2;
+constexpr int kJpegQuality = 90;
+
+QByteArray AsBytes(const std::optional<olvenar::db::Bytes>& data) {
+  if (!data) return {};
+  return {reinterpret_cast<const char*>(data->data()), static_cast<qsizetype>(data->size())};
+}
+
+QString AsText(const std::optional<std::string>& text) {
+  return text ? QString::fromStdString(*text) : QString();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    throw ContentError("Cannot write " + path.toStdString() + ": " +
+                       file.errorString().toStdString());
+}
+
+QByteArray PromotionJpeg(olvenar::db::Transaction& transaction,
+                         const olvenar::db::CampaignContent& campaign, const QString& address) {
+  const QByteArray stored = AsBytes(campaign.Data);
+  const QImage picture = stored.isEmpty() ? QImage() : DecodeJpeg(stored);
+  PromotionText text;
+  text.Message = AsText(campaign.Message);
+  if (campaign.UseCoupon.value_or(0) == 1)
+    text.Coupon = olvenar::db::GenCouponCode(transaction, address.toStdString());
+  text.FontName = AsText(campaign.FontName);
+  text.FontPoints = campaign.FontSize.value_or(0);
+  text.FontStyle = campaign.FontStyle.value_or(0);
+  text.FontColor = campaign.FontColor.value_or(0);
+  text.HAlign = campaign.HAlign.value_or(0);
+  text.VAlign = campaign.VAlign.value_or(0);
+  return EncodeJpeg(RenderPromotion(picture, text), kJpegQuality);
+}
+
+QString WriteCampaignFile(olvenar::db::Transaction& transaction,
+                          const olvenar::db::CampaignContent& campaign, int radio,
+                          const QString& address) {
+  const QString path = PreparedFilePath(radio, address, QString::fromStdString(campaign.FileName));
+  const QString folder = QFileInfo(path).path();
+  if (!QDir(folder).exists() && !QDir().mkdir(folder))
+    throw ContentError("Cannot create the folder " + folder.toStdString());
+  switch (campaign.Type) {
+    case kFileCampaign:
+    case kVCardCampaign:
+      WriteFile(path, AsBytes(campaign.Data));
+      break;
+    case kPromotionCampaign:
+      WriteFile(path, PromotionJpeg(transaction, campaign, address));
+      break;
+    default:  // an unknown type sends a file that was never written: the push reports it
+      break;
+  }
+  return path;
+}
+
+}  // namespace
+
+QString PrepareCampaignFile(olvenar::db::Transaction& transaction, std::int32_t campaignId,
+                            int radio, const QString& address) {
+  if (campaignId == 0) return {};
+  try {
+    const auto campaign = olvenar::db::GetCampaignContent(transaction, campaignId);
+    const QString path =
+        campaign ? WriteCampaignFile(transaction, *campaign, radio, address) : QString();
+    transaction.Commit();
+    return path;
+  } catch (...) {
+    transaction.Rollback();
+    throw;
+  }
+}
+
+}  // namespace qmb
