@@ -1,0 +1,397 @@
+#include "senderController.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "contentPreparation.h"
+#include "dbCampaigns.h"
+#include "dbError.h"
+#include "dbSender.h"
+#include "dbTransaction.h"
+#include "messageStrings.h"
+#include "qmbErrors.h"
+#include "qmbEventLoop.h"
+#include "senderControllerTexts.h"
+
+namespace qmb {
+namespace {
+
+namespace db = olvenar::db;
+
+constexpr int kLookupAttempts = 10;
+constexpr const char* kUnknownName = "<Unknown>";
+
+// One unit of work on the main transaction: committed when it succeeds, rolled back and raised on
+// when it fails.
+template <typename Work>
+void InUnitOfWork(db::Transaction& transaction, Work&& work) {
+  try {
+    work();
+    transaction.Commit();
+  } catch (...) {
+    // The first error is the one worth reporting; a rollback that fails too adds nothing.
+    try {
+      transaction.Rollback();
+    } catch (const db::DatabaseError&) {
+    }
+    throw;
+  }
+}
+
+// Address text of a radio, empty when there is no radio or the stack cannot tell.
+std::string AddressOf(const TqmbBluetoothRadio* radio) {
+  std::string address;
+  if (radio == nullptr || radio->GetAddress(address) != QMB_SUCCESS) address.clear();
+  return address;
+}
+
+// The name and class lookups wait on the stack; the other radios and the operator go on meanwhile.
+void LetUiRun() {
+  if (EventLoop* loop = EventLoop::currentOrNull()) loop->processPending();
+}
+
+QString Text(const std::string& utf8) {
+  return QString::fromStdString(utf8);
+}
+
+}  // namespace
+
+SenderController::SenderController(db::Transaction& transaction, TStrings& strings,
+                                   SenderView& view)
+    : transaction_(transaction), strings_(strings), view_(view) {
+  for (int radio = 0; radio < kRadioSlots; ++radio)
+    BindHandlers(radio);
+}
+
+SenderController::~SenderController() {
+  StopAllSenders();
+}
+
+void SenderController::BindHandlers(int radio) {
+  TqmbProximitySender& sender = Sender(radio);
+  sender.OnStarted = [this, radio](TObject*) { qmbProximitySenderStarted(radio); };
+  sender.OnDiscoveryStarted = [this, radio](TObject*) {
+    qmbProximitySenderDiscoveryStarted(radio);
+  };
+  sender.OnAcceptDevice = [this, radio](TObject*, TqmbBluetoothDevice* device, bool& accept) {
+    qmbProximitySenderAcceptDevice(radio, *device, accept);
+  };
+  sender.OnGetFiles = [this, radio](TObject*, TqmbBluetoothDevice* device,
+                                    std::vector<std::string>& files) {
+    qmbProximitySenderGetFiles(radio, *device, files);
+  };
+  sender.OnDiscoveryComplete = [this, radio](TObject*) {
+    qmbProximitySenderDiscoveryComplete(radio);
+  };
+  sender.OnSendStarted = [this](TObject*, TqmbBluetoothDevice* device) {
+    qmbProximitySenderSendStarted(*device);
+  };
+  sender.OnSendComplete = [this, radio](TObject*, TqmbBluetoothDevice* device, std::int32_t error) {
+    qmbProximitySenderSendComplete(radio, *device, error);
+  };
+  sender.OnStartSleep = [this, radio](TObject*) { qmbProximitySenderStartSleep(radio); };
+  // Edited settings reach a running sender from its next cycle on.
+  sender.OnStopSleep = [this, radio](TObject*) { LoadSenderSettings(radio); };
+  sender.OnStopped = [this, radio](TObject*) { qmbProximitySenderStopped(radio); };
+  sender.OnError = [this](TObject*, const std::string& message) {
+    view_.ReportError(Text(message));
+  };
+
+  TqmbAuthenticator& authenticator = Authenticator(radio);
+  authenticator.OnPINRequest = [this](TObject*, TqmbBluetoothDevice*, std::string& pin) {
+    qmbAuthenticatorPINRequest(pin);
+  };
+  authenticator.OnAuthenticationRequest = [](TObject*, TqmbBluetoothDevice*,
+                                             TqmbAuthenticationMethod, std::uint32_t value,
+                                             std::uint32_t& answer, bool& confirm) {
+    qmbAuthenticator1AuthenticationRequest(value, answer, confirm);
+  };
+}
+
+void SenderController::acSenderStart() {
+  TqmbBluetoothRadios radios;
+  if (TqmbBluetoothDiscovery::EnumRadios(&radios) != QMB_SUCCESS) {
+    view_.ShowErrorBox(strings_.STR_ENUM_RADIOS_ERROR());
+    return;
+  }
+  if (radios.Count() == 0) {
+    view_.ShowErrorBox(strings_.STR_NO_RADIOS());
+    return;
+  }
+  for (int radio = 0; radio < std::min(radios.Count(), kRadioSlots); ++radio) {
+    const TqmbBluetoothRadio* found = radios.Items(radio);
+    TqmbAuthenticator& authenticator = Authenticator(radio);
+    authenticator.SetRadio(found);
+    if (found->Api == baMicrosoft) authenticator.Open();
+    TqmbProximitySender& sender = Sender(radio);
+    sender.SetSendRadio(found);
+    sender.SetDiscoveryRadio(found);
+    LoadSenderSettings(radio);
+    sender.Start();
+  }
+  if (!AnySenderActive()) {
+    view_.ShowErrorBox(strings_.STR_UNABLE_START());
+    return;
+  }
+  sendingOn_ = true;
+  view_.SetSenderStatus(strings_.STR_SENDER_RUNNING());
+}
+
+void SenderController::acSenderStop() {
+  StopAllSenders();
+  sendingOn_ = false;
+  view_.SetSenderStatus(strings_.STR_SENDER_STOPPED());
+}
+
+void SenderController::RadioListChanged() {
+  TqmbBluetoothRadios radios;
+  if (TqmbBluetoothDiscovery::EnumRadios(&radios) != QMB_SUCCESS || radios.Count() == 0) {
+    StopAllSenders();
+    return;
+  }
+  const auto present = [&radios](const std::string& address) {
+    for (int index = 0; index < radios.Count(); ++index) {
+      if (AddressOf(radios.Items(index)) == address) return true;
+    }
+    return false;
+  };
+  for (int radio = 0; radio < kRadioSlots; ++radio) {
+    TqmbProximitySender& sender = Sender(radio);
+    if (sender.Active() && !present(AddressOf(sender.SendRadio()))) sender.Stop();
+  }
+  if (!sendingOn_) return;
+
+  const auto held = [this](const std::string& address) {
+    for (int radio = 0; radio < kRadioSlots; ++radio) {
+      const TqmbBluetoothRadio* own = Sender(radio).SendRadio();
+      if (own != nullptr && AddressOf(own) == address) return true;
+    }
+    return false;
+  };
+  for (int index = 0; index < radios.Count(); ++index) {
+    const TqmbBluetoothRadio* arrived = radios.Items(index);
+    if (held(AddressOf(arrived))) continue;
+    const int free = FindFreeSender();
+    if (free < 0) break;
+    TqmbProximitySender& sender = Sender(free);
+    sender.SetSendRadio(arrived);
+    sender.SetDiscoveryRadio(arrived);
+    LoadSenderSettings(free);
+    sender.Start();
+  }
+}
+
+void SenderController::LoadSenderSettings(int radio) {
+  TqmbProximitySender& sender = Sender(radio);
+  InUnitOfWork(transaction_, [&] {
+    const db::SenderSettings settings = db::GetSenderSettings(transaction_);
+    // The sender's properties are bytes: only the low 8 bits of each column count.
+    sender.SetMaxConnections(static_cast<std::uint8_t>(settings.MaxConnections));
+    sender.SetSleepInterval(static_cast<std::uint8_t>(settings.SleepInterval));
+    sender.SetDiscoverTimeout(static_cast<std::uint8_t>(settings.DiscoverTimeout));
+    sender.SetTimeout(static_cast<std::uint8_t>(settings.Timeout));
+    sender.SetSendDelay(static_cast<std::uint8_t>(settings.SendDelay));
+    if (const TqmbBluetoothRadio* own = sender.SendRadio()) own->SetName(settings.Name);
+    maxPerDongle_ = settings.MaxPerDongle;
+    pairingPin_ = settings.Pin;
+  });
+}
+
+void SenderController::StopAllSenders() {
+  for (TqmbProximitySender& sender : senders_) {
+    if (sender.Active()) sender.Stop();
+  }
+}
+
+bool SenderController::AnySenderActive() const {
+  return std::any_of(senders_.begin(), senders_.end(),
+                     [](const TqmbProximitySender& sender) { return sender.Active(); });
+}
+
+int SenderController::FindFreeSender() const {
+  for (int radio = 0; radio < kRadioSlots; ++radio) {
+    if (!senders_[static_cast<std::size_t>(radio)].Active()) return radio;
+  }
+  return -1;
+}
+
+void SenderController::qmbProximitySenderStarted(int radio) {
+  SetRadioAction(radio, strings_.STR_RUNNING());
+  const std::string address = AddressOf(Sender(radio).SendRadio());
+  SlotOf(radio) = RadioSlot{0, 0, address, 0};
+  // Whatever an earlier run of this dongle left locked, after a crash for instance; a lock that
+  // cannot be released now must not keep the radio from working.
+  try {
+    db::UnlockAllDevices(transaction_, address);
+  } catch (const db::DatabaseError&) {
+  }
+  try {
+    db::UnlockAllCampaigns(transaction_, address);
+  } catch (const db::DatabaseError&) {
+  }
+  transaction_.Commit();
+}
+
+void SenderController::qmbProximitySenderDiscoveryStarted(int radio) {
+  RadioSlot& slot = SlotOf(radio);
+  slot.AcceptedThisCycle = 0;
+  db::CampaignLock lock;
+  try {
+    // The database picks the campaign due now, and may rotate away from the previous one.
+    lock = db::LockCampaign(transaction_, slot.CampaignId, slot.DongleAddress);
+  } catch (const db::DatabaseError&) {
+    // The radio goes through this cycle without a campaign and refuses every phone.
+    lock = {};
+  }
+  slot.CampaignId = lock.CampaignId;
+  slot.LockId = lock.Id;
+  transaction_.Commit();
+  SetRadioAction(radio, strings_.STR_DISCOVERING());
+  ClearProcessRows(radio);
+}
+
+void SenderController::qmbProximitySenderAcceptDevice(int radio, const TqmbBluetoothDevice& device,
+                                                      bool& accept) {
+  accept = false;
+  RadioSlot& slot = SlotOf(radio);
+  if (slot.CampaignId == 0) return;
+  const std::string name = ReadDeviceName(radio, device);
+  const std::uint32_t classOfDevice = ReadClassOfDevice(radio, device);
+  // A stop while the lookups let the UI run has released the dongle's locks already.
+  if (!Sender(radio).Active()) return;
+  if (slot.AcceptedThisCycle == maxPerDongle_) return;
+
+  std::optional<std::int16_t> status;
+  InUnitOfWork(transaction_, [&] {
+    status =
+        db::CheckDevice(transaction_, db::DeviceSighting{device.Address(), name, classOfDevice, "",
+                                                         "", slot.CampaignId, slot.DongleAddress});
+  });
+  accept = status == db::dsAccepted;
+  const std::string deviceType =
+      TqmbBluetoothDevice::DeviceTypeText(TqmbBluetoothDevice::GetDeviceType(classOfDevice));
+  view_.AppendProcessRow(ProcessRow{Text(name), DeviceStatusText(strings_, status),
+                                    Text(deviceType), Text(device.Address()),
+                                    InterfaceName(Sender(radio).SendRadio()->Api)});
+  if (accept) ++slot.AcceptedThisCycle;
+}
+
+void SenderController::qmbProximitySenderGetFiles(int radio, const TqmbBluetoothDevice& device,
+                                                  std::vector<std::string>& files) {
+  files.clear();
+  const QString address = Text(device.Address());
+  const QString path = PrepareCampaignFile(transaction_, SlotOf(radio).CampaignId, radio, address);
+  if (path.isEmpty()) return;
+  files_.Add(address, path, radio);
+  files.push_back(path.toStdString());
+}
+
+void SenderController::qmbProximitySenderDiscoveryComplete(int radio) {
+  std::optional<std::string> name;
+  if (const std::int32_t campaignId = SlotOf(radio).CampaignId; campaignId > 0) {
+    InUnitOfWork(transaction_, [&] { name = db::GetCampaignName(transaction_, campaignId); });
+  }
+  if (name && !name->empty()) {
+    SetRadioAction(radio, ProcessingCampaignText(strings_, Text(*name)));
+  } else {
+    SetRadioAction(radio, strings_.STR_NO_ACTIVE_CAMPAIGN());
+  }
+}
+
+void SenderController::qmbProximitySenderSendStarted(const TqmbBluetoothDevice& device) {
+  SetProcessStatus(device.Address(), strings_.STR_STATUS_SENDING());
+}
+
+void SenderController::qmbProximitySenderSendComplete(int radio, const TqmbBluetoothDevice& device,
+                                                      std::int32_t error) {
+  const RadioSlot& slot = SlotOf(radio);
+  const PushOutcome outcome = PushOutcomeOf(strings_, error);
+  // The row shows the outcome even when the database cannot book it.
+  SetProcessStatus(device.Address(), outcome.Text);
+  InUnitOfWork(transaction_, [&] {
+    db::SetDevice(transaction_, device.Address(), slot.CampaignId, outcome.Result,
+                  slot.DongleAddress);
+  });
+  files_.DeleteDeviceFile(Text(device.Address()));
+}
+
+void SenderController::qmbProximitySenderStartSleep(int radio) {
+  // CampaignId stays: the next cycle hands it to LOCK_CAMPAIGN as the previous campaign.
+  InUnitOfWork(transaction_, [&] { db::UnlockCampaign(transaction_, SlotOf(radio).LockId); });
+  SetRadioAction(radio, strings_.STR_SLEEPPING());
+}
+
+void SenderController::qmbProximitySenderStopped(int radio) {
+  SetRadioAction(radio, strings_.STR_STOPPED());
+  RadioSlot& slot = SlotOf(radio);
+  InUnitOfWork(transaction_, [&] {
+    db::UnlockCampaign(transaction_, slot.LockId);
+    db::UnlockAllDevices(transaction_, slot.DongleAddress);
+  });
+  slot.LockId = 0;
+  slot.CampaignId = 0;
+  slot.DongleAddress.clear();
+  ClearProcessRows(radio);
+  files_.DeleteRadioFiles(radio);
+  TqmbProximitySender& sender = Sender(radio);
+  sender.SetSendRadio(nullptr);
+  sender.SetDiscoveryRadio(nullptr);
+  Authenticator(radio).Close();
+}
+
+void SenderController::qmbAuthenticatorPINRequest(std::string& pin) const {
+  pin = pairingPin_;
+}
+
+void SenderController::qmbAuthenticator1AuthenticationRequest(std::uint32_t value,
+                                                              std::uint32_t& answer,
+                                                              bool& confirm) {
+  // Every pairing a phone asks for is accepted, whatever the method.
+  answer = value;
+  confirm = true;
+}
+
+void SenderController::SetRadioAction(int radio, const QString& text) {
+  if (const TqmbBluetoothRadio* own = Sender(radio).SendRadio())
+    view_.SetDongleAction(own->Api, text);
+}
+
+void SenderController::SetProcessStatus(const std::string& address, const QString& text) {
+  const QString mac = Text(address);
+  for (int row = 0; row < view_.ProcessRowCount(); ++row) {
+    if (view_.ProcessRowAt(row).Mac == mac) {
+      view_.SetProcessRowStatus(row, text);
+      return;
+    }
+  }
+}
+
+void SenderController::ClearProcessRows(int radio) {
+  const TqmbBluetoothRadio* own = Sender(radio).SendRadio();
+  if (own == nullptr) return;
+  const QString interface = InterfaceName(own->Api);
+  for (int row = view_.ProcessRowCount() - 1; row >= 0; --row) {
+    if (view_.ProcessRowAt(row).Interface == interface) view_.DeleteProcessRow(row);
+  }
+}
+
+std::string SenderController::ReadDeviceName(int radio, const TqmbBluetoothDevice& device) {
+  std::string name;
+  for (int attempt = 0; attempt < kLookupAttempts && name.empty(); ++attempt) {
+    if (const TqmbBluetoothRadio* own = Sender(radio).SendRadio()) device.GetName(own, name);
+    LetUiRun();
+  }
+  return name.empty() ? kUnknownName : name;
+}
+
+std::uint32_t SenderController::ReadClassOfDevice(int radio, const TqmbBluetoothDevice& device) {
+  std::uint32_t classOfDevice = 0;
+  for (int attempt = 0; attempt < kLookupAttempts && classOfDevice == 0; ++attempt) {
+    if (const TqmbBluetoothRadio* own = Sender(radio).SendRadio())
+      device.GetClassOfDevice(own, classOfDevice);
+    LetUiRun();
+  }
+  return classOfDevice;
+}
+
+}  // namespace qmb

@@ -1,0 +1,111 @@
+// Turns the proximity senders into a marketing run: owns one sender and one authenticator per
+// radio, answers every sender event against the campaign database and shows what each radio is
+// doing through a view. Knows no widgets; everything runs on the UI thread.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "preparedFiles.h"
+#include "qmbAuthenticator.h"
+#include "qmbProximitySender.h"
+#include "senderView.h"
+
+namespace olvenar::db {
+class Transaction;
+}
+
+namespace qmb {
+
+class TStrings;
+
+// What the controller remembers of one radio between its sender's events.
+struct RadioSlot {
+  // Kept across sleeps: the previous campaign handed to the next LOCK_CAMPAIGN.
+  std::int32_t CampaignId = 0;
+  std::int32_t LockId = 0;
+  // Empty while the radio's sender is stopped; the dongle's identity in the database.
+  std::string DongleAddress;
+  std::int32_t AcceptedThisCycle = 0;
+};
+
+class SenderController {
+ public:
+  static constexpr int kRadioSlots = 4;
+
+  // The transaction, strings and view outlive the controller: its senders' last events use them.
+  SenderController(olvenar::db::Transaction& transaction, TStrings& strings, SenderView& view);
+  // Stops every sender while the rest of the controller is still there for their events.
+  ~SenderController();
+  SenderController(const SenderController&) = delete;
+  SenderController& operator=(const SenderController&) = delete;
+
+  // Starts a sender on every radio present; reports what keeps it from starting in error boxes.
+  // A database or authenticator error ends it and is raised on.
+  void acSenderStart();
+  void acSenderStop();
+  // The stack loader loaded or its stacks changed: senders of radios that went away stop, and
+  // while sending is on new radios get a free sender.
+  void RadioListChanged();
+
+  void LoadSenderSettings(int radio);
+  void StopAllSenders();
+  bool AnySenderActive() const;
+  // The index of the first sender not active, or -1.
+  int FindFreeSender() const;
+
+  bool SendingOn() const { return sendingOn_; }
+  std::int32_t MaxPerDongle() const { return maxPerDongle_; }
+  const std::string& PairingPin() const { return pairingPin_; }
+  const RadioSlot& Slot(int radio) const { return slots_.at(static_cast<std::size_t>(radio)); }
+  TqmbProximitySender& Sender(int radio) { return senders_.at(static_cast<std::size_t>(radio)); }
+  TqmbAuthenticator& Authenticator(int radio) {
+    return authenticators_.at(static_cast<std::size_t>(radio));
+  }
+  const PreparedFiles& Files() const { return files_; }
+
+ private:
+  void BindHandlers(int radio);
+
+  void qmbProximitySenderStarted(int radio);
+  void qmbProximitySenderDiscoveryStarted(int radio);
+  void qmbProximitySenderAcceptDevice(int radio, const TqmbBluetoothDevice& device, bool& accept);
+  void qmbProximitySenderGetFiles(int radio, const TqmbBluetoothDevice& device,
+                                  std::vector<std::string>& files);
+  void qmbProximitySenderDiscoveryComplete(int radio);
+  void qmbProximitySenderSendStarted(const TqmbBluetoothDevice& device);
+  void qmbProximitySenderSendComplete(int radio, const TqmbBluetoothDevice& device,
+                                      std::int32_t error);
+  void qmbProximitySenderStartSleep(int radio);
+  void qmbProximitySenderStopped(int radio);
+  void qmbAuthenticatorPINRequest(std::string& pin) const;
+  static void qmbAuthenticator1AuthenticationRequest(std::uint32_t value, std::uint32_t& answer,
+                                                     bool& confirm);
+
+  // The Action cell of the row of the sender's radio stack; nothing without a radio.
+  void SetRadioAction(int radio, const QString& text);
+  // The first process row with that MAC.
+  void SetProcessStatus(const std::string& address, const QString& text);
+  void ClearProcessRows(int radio);
+  // Asks the phone's name and class, letting the UI run between attempts.
+  std::string ReadDeviceName(int radio, const TqmbBluetoothDevice& device);
+  std::uint32_t ReadClassOfDevice(int radio, const TqmbBluetoothDevice& device);
+  RadioSlot& SlotOf(int radio) { return slots_.at(static_cast<std::size_t>(radio)); }
+
+  olvenar::db::Transaction& transaction_;
+  TStrings& strings_;
+  SenderView& view_;
+  bool sendingOn_ = false;
+  std::int32_t maxPerDongle_ = 0;
+  std::string pairingPin_;
+  std::array<RadioSlot, kRadioSlots> slots_;
+  PreparedFiles files_;
+  // Last, so that they go first: a sender's destruction still fires its events.
+  std::array<TqmbAuthenticator, kRadioSlots> authenticators_;
+  std::array<TqmbProximitySender, kRadioSlots> senders_;
+};
+
+}  // namespace qmb

@@ -1,0 +1,73 @@
+#include "senderControllerTexts.h"
+
+#include "dbSender.h"
+#include "qmbErrors.h"
+
+namespace qmb {
+namespace {
+
+// OBEX answers of a phone that will not take the object.
+constexpr std::int32_t kObexBadRequest = 114;
+constexpr std::int32_t kObexUnauthorized = 115;
+constexpr std::int32_t kObexForbidden = 117;
+
+}  // namespace
+
+QString InterfaceName(int stackKind) {
+  switch (stackKind) {
+    case 0:
+      return QStringLiteral("BlueSoleil");
+    case 1:
+      return QStringLiteral("Microsoft");
+    case 2:
+      return QStringLiteral("Toshiba");
+    default:
+      return QStringLiteral("WidComm");
+  }
+}
+
+QString DeviceStatusText(TStrings& strings, std::optional<std::int16_t> status) {
+  using namespace olvenar::db;
+  switch (status.value_or(-1)) {
+    case dsBusy:
+      return strings.STR_STATUS_BUSY();
+    case dsBlackListed:
+      return strings.STR_STATUS_BLACK_LIST();
+    case dsNotWhiteListed:
+      return strings.STR_STATUS_WHITE_LITS();
+    case dsTemporarilyBlackListed:
+      return strings.STR_STATUS_TEMP_BL();
+    case dsAlreadyServed:
+      return strings.STR_STATUS_ALREADY_SENT();
+    case dsAccepted:
+      return strings.STR_STATUS_ACCEPTED();
+    default:
+      return strings.STR_STATUS_UNKNOWN();
+  }
+}
+
+PushOutcome PushOutcomeOf(TStrings& strings, std::int32_t error) {
+  switch (error) {
+    case QMB_SUCCESS:
+      return {strings.STR_STATUS_OK(), 0};
+    // The phone or its user refused or broke off the push.
+    case QMB_CANCELLED_BY_USER:
+    case QMB_CONNECTION_REJECTED:
+    case QMB_CONNECTION_TERMINATED:
+    case kObexBadRequest:
+    case kObexUnauthorized:
+    case kObexForbidden:
+      return {strings.STR_STATUS_REJECTED(), 2};
+    default:
+      return {strings.STR_STATUS_IGNORED(), 1};
+  }
+}
+
+QString ProcessingCampaignText(TStrings& strings, const QString& campaignName) {
+  QString text = strings.STR_PROCESSING_CAMPAIGN();
+  const qsizetype at = text.indexOf(QStringLiteral("%s"));
+  if (at >= 0) text.replace(at, 2, campaignName);
+  return text;
+}
+
+}  // namespace qmb

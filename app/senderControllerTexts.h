@@ -1,0 +1,28 @@
+// How the controller names stacks, CHECK_DEVICE answers and push outcomes.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "messageStrings.h"
+
+namespace qmb {
+
+// The dongle-list name of a stack kind; every unknown kind reads as the last stack.
+QString InterfaceName(int stackKind);
+
+// The process-list text of a CHECK_DEVICE status; only dsAccepted lets the phone be served.
+QString DeviceStatusText(TStrings& strings, std::optional<std::int16_t> status);
+
+// A finished push as the process list shows it and SET_DEVICE books it.
+struct PushOutcome {
+  QString Text;
+  std::int16_t Result = 0;  // 0 success, 1 ignored, 2 rejected
+};
+PushOutcome PushOutcomeOf(TStrings& strings, std::int32_t error);
+
+// The Action text of a radio serving the named campaign: the name fills the first "%s".
+QString ProcessingCampaignText(TStrings& strings, const QString& campaignName);
+
+}  // namespace qmb

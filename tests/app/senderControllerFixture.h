@@ -1,0 +1,144 @@
+// The sender controller on a fake view, a fresh campaign database and a simulated air on the
+// virtual-time loop.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CampaignFixture.h"
+#include "SimWire.h"
+#include "contentFolders.h"
+#include "messageStrings.h"
+#include "qmbAPI.h"
+#include "qmbBluetoothStack.h"
+#include "qmbSimAir.h"
+#include "qmbVirtualLoop.h"
+#include "senderController.h"
+#include "senderView.h"
+
+namespace qmb::testing {
+
+class FakeSenderView : public SenderView {
+ public:
+  int ProcessRowCount() const override { return static_cast<int>(rows.size()); }
+  ProcessRow ProcessRowAt(int row) const override { return rows.at(static_cast<std::size_t>(row)); }
+  void AppendProcessRow(const ProcessRow& row) override { rows.push_back(row); }
+  void SetProcessRowStatus(int row, const QString& text) override {
+    rows.at(static_cast<std::size_t>(row)).Status = text;
+  }
+  void DeleteProcessRow(int row) override { rows.erase(rows.begin() + row); }
+  void SetDongleAction(TqmbBluetoothApi stack, const QString& text) override {
+    actions[stack].push_back(text);
+  }
+  void SetSenderStatus(const QString& text) override { senderStatus = text; }
+  void ShowErrorBox(const QString& text) override { errorBoxes.push_back(text); }
+  void ReportError(const QString& message) override { reports.push_back(message); }
+
+  // The last Action text of a stack's row, empty when none was written.
+  QString Action(TqmbBluetoothApi stack) const {
+    const auto found = actions.find(stack);
+    return found == actions.end() || found->second.empty() ? QString() : found->second.back();
+  }
+
+  std::vector<ProcessRow> rows;
+  std::map<TqmbBluetoothApi, std::vector<QString>> actions;
+  QString senderStatus;
+  std::vector<QString> errorBoxes;
+  std::vector<QString> reports;
+};
+
+// Prepared files go below a data home of the test's own.
+class ScopedDataHome {
+ public:
+  explicit ScopedDataHome(const std::filesystem::path& home)
+      : saved_(qgetenv("XDG_DATA_HOME")), wasSet_(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home.string()));
+    CreateRadioWorkFolders();
+  }
+  ~ScopedDataHome() {
+    if (wasSet_) {
+      qputenv("XDG_DATA_HOME", saved_);
+    } else {
+      qunsetenv("XDG_DATA_HOME");
+    }
+  }
+  ScopedDataHome(const ScopedDataHome&) = delete;
+  ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+
+ private:
+  QByteArray saved_;
+  bool wasSet_;
+};
+
+class SenderControllerTest : public olvenar::db::testing::CampaignDatabaseTest {
+ protected:
+  void TearDown() override {
+    controller.reset();
+    api.Unload();
+    air.reset();
+    qmbRemoveAllStacks();
+    CampaignDatabaseTest::TearDown();
+  }
+
+  // A Microsoft radio at kRadio among the phones (a JSON list body); paths are below the folder.
+  void InstallAir(const std::string& phones, const std::string& radios = RadioJson()) {
+    air = std::make_unique<TqmbSimAir>(
+        R"js({"radios": [)js" + radios + R"js(], "phones": [)js" + phones + "]}", folder.Path());
+    air->Install();
+    ASSERT_EQ(api.Load(), 0);
+    controller = std::make_unique<SenderController>(transaction, strings, view);
+  }
+
+  static std::string RadioJson() {
+    return R"js({"stack": "Microsoft", "address": ")js" +
+           std::string(olvenar::db::testing::kRadio) + R"js("})js";
+  }
+
+  // A phone that takes every push into inbox/<number>.
+  static std::string AcceptingPhone(int number) {
+    return R"js({"address": ")js" + olvenar::db::testing::Phone(number) +
+           R"js(", "name": "Phone )js" + std::to_string(number) +
+           R"js(", "class": "0x5A020C", "services": [{"uuid": "0x1105", "channel": 9}], )js" +
+           R"js("push": {"mode": "accept", "inbox": "inbox/)js" + std::to_string(number) +
+           R"js("}})js";
+  }
+
+  // Short cycles: one discovery unit, one second of send delay.
+  void UseQuickSettings(int maxPerDongle) {
+    transaction.ExecuteImmediate(
+        "update settings set settings_disc_timeout = 1, settings_delay = 1, "
+        "settings_max_per_dongle = " +
+        std::to_string(maxPerDongle));
+    transaction.Commit();
+  }
+
+  // Lets virtual time run, with the real I/O of the pushes, until done holds.
+  bool Reach(const std::function<bool()>& done) {
+    using namespace std::chrono_literals;
+    for (int step = 0; step < 600; ++step) {
+      if (loop.runUntil(done, 5ms)) return true;
+      loop.advance(100ms);
+    }
+    return done();
+  }
+
+  VirtualLoop loop;
+  ScopedEventLoop scope{loop};
+  TemporaryFolder folder;
+  ScopedDataHome dataHome{folder.Path() / "data"};
+  TStrings strings{QString::fromStdString((folder.Path() / "langs.dat").string())};
+  FakeSenderView view;
+  TqmbAPI api;
+  std::unique_ptr<TqmbSimAir> air;
+  std::unique_ptr<SenderController> controller;
+};
+
+}  // namespace qmb::testing

@@ -1,0 +1,194 @@
+#include <gmock/gmock.h>
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "senderControllerFixture.h"
+#include "senderControllerTexts.h"
+
+namespace qmb::testing {
+namespace {
+
+using namespace olvenar::db;
+using olvenar::db::testing::kOtherRadio;
+using olvenar::db::testing::kRadio;
+using olvenar::db::testing::Phone;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+QString Q(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+std::vector<QString> Statuses(const std::vector<ProcessRow>& rows) {
+  std::vector<QString> statuses;
+  for (const ProcessRow& row : rows)
+    statuses.push_back(row.Status);
+  return statuses;
+}
+
+// Files below a folder, relative to it, sorted.
+QStringList FilesBelow(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    files << QDir(folder).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+
+class SenderControllerCycleTest : public SenderControllerTest {};
+
+TEST_F(SenderControllerCycleTest, ServesCappedPhonesOneCycleAndCleansUpOnStop) {
+  const std::int32_t campaign = AddFileCampaign("Spring offer");
+  transaction.Commit();
+  UseQuickSettings(2);
+  // A busy mark an earlier run of this dongle left behind.
+  ASSERT_EQ(CheckDevice(transaction, Sighting(Phone(9), campaign)), dsAccepted);
+  transaction.Commit();
+  InstallAir(AcceptingPhone(1) + ", " + AcceptingPhone(2) + ", " + AcceptingPhone(3));
+
+  controller->acSenderStart();
+  ASSERT_TRUE(controller->SendingOn());
+  EXPECT_EQ(view.senderStatus, Q("Sender is now Running"));
+  EXPECT_EQ(controller->Slot(0).DongleAddress, kRadio);
+  EXPECT_EQ(controller->Sender(0).DiscoverTimeout(), 1);
+  EXPECT_EQ(controller->Sender(0).SendDelay(), 1);
+  EXPECT_EQ(controller->MaxPerDongle(), 2);
+  EXPECT_EQ(controller->PairingPin(), "7319");
+  EXPECT_TRUE(controller->Authenticator(0).Active());
+  EXPECT_NE(CheckDevice(transaction, Sighting(Phone(9), campaign, kOtherRadio)), dsBusy)
+      << "the start released the dongle's old locks";
+  transaction.Commit();
+
+  ASSERT_TRUE(Reach([&] { return view.Action(baMicrosoft) == Q("Busy"); }));
+  EXPECT_THAT(view.actions[baMicrosoft],
+              ElementsAre(Q("Running"), Q("Searching for Devices"),
+                          Q("Sending Campaign Spring offer"), Q("Busy")));
+  EXPECT_EQ(controller->Slot(0).CampaignId, campaign);
+  // The cap refuses the third phone without a row.
+  ASSERT_EQ(view.rows.size(), 2u);
+  EXPECT_THAT(Statuses(view.rows), ElementsAre(Q("Success"), Q("Success")));
+  for (const ProcessRow& row : view.rows) {
+    EXPECT_EQ(row.Interface, Q("Microsoft"));
+    EXPECT_EQ(row.ClassOfDevice, QString::fromStdString(TqmbBluetoothDevice::DeviceTypeText(
+                                     TqmbBluetoothDevice::GetDeviceType(0x5A020C))));
+    EXPECT_TRUE(row.Name.startsWith(Q("Phone "))) << row.Name.toStdString();
+  }
+  const std::string served = view.rows[0].Mac.toStdString();
+  EXPECT_EQ(CheckDevice(transaction, Sighting(served, campaign, kOtherRadio)), dsAlreadyServed);
+  transaction.Commit();
+  // Pushed and booked: nothing prepared stays on disk.
+  EXPECT_THAT(controller->Files().Entries(), IsEmpty());
+  EXPECT_THAT(FilesBelow(RadioWorkFolder(0)), IsEmpty());
+  EXPECT_THAT(view.reports, IsEmpty());
+
+  // A phone still being examined when the operator stops.
+  ASSERT_EQ(CheckDevice(transaction, Sighting(Phone(8), campaign)), dsAccepted);
+  transaction.Commit();
+  controller->acSenderStop();
+  EXPECT_NE(CheckDevice(transaction, Sighting(Phone(8), campaign, kOtherRadio)), dsBusy)
+      << "the stop released the dongle's phones";
+  transaction.Commit();
+  EXPECT_FALSE(controller->SendingOn());
+  EXPECT_EQ(view.senderStatus, Q("Sender has Stopped"));
+  EXPECT_EQ(view.Action(baMicrosoft), Q("Stopped"));
+  EXPECT_THAT(view.rows, IsEmpty());
+  EXPECT_EQ(controller->Slot(0).DongleAddress, "");
+  EXPECT_EQ(controller->Slot(0).CampaignId, 0);
+  EXPECT_FALSE(controller->Authenticator(0).Active());
+  EXPECT_EQ(controller->Sender(0).SendRadio(), nullptr);
+}
+
+class SenderControllerNoCampaignTest : public SenderControllerTest {};
+
+TEST_F(SenderControllerNoCampaignTest, RefusesEveryPhoneWithoutARow) {
+  UseQuickSettings(5);
+  InstallAir(AcceptingPhone(1));
+
+  controller->acSenderStart();
+  ASSERT_TRUE(Reach([&] { return view.Action(baMicrosoft) == Q("Busy"); }));
+  EXPECT_THAT(view.actions[baMicrosoft], ElementsAre(Q("Running"), Q("Searching for Devices"),
+                                                     Q("No Active Campaign"), Q("Busy")));
+  EXPECT_THAT(view.rows, IsEmpty());
+  EXPECT_THAT(folder.Files("inbox/1"), IsEmpty());
+}
+
+// Without a single dongle the stack layer offers no Bluetooth at all.
+TEST_F(SenderControllerNoCampaignTest, StartWithoutDonglesShowsAnErrorBox) {
+  InstallAir("", "");
+  controller->acSenderStart();
+  EXPECT_THAT(
+      view.errorBoxes,
+      ElementsAre(Q("Unable to enumerate the Bluetooth dongles. Please check your hardware.")));
+  EXPECT_FALSE(controller->SendingOn());
+  EXPECT_TRUE(view.senderStatus.isEmpty());
+}
+
+class SenderControllerSettingsTest : public SenderControllerTest {
+ protected:
+  int Cycles() const {
+    const auto& actions = view.actions.at(baMicrosoft);
+    return static_cast<int>(std::count(actions.begin(), actions.end(), Q("Searching for Devices")));
+  }
+};
+
+TEST_F(SenderControllerSettingsTest, AreReloadedAtEveryWakeAndTheirLossIsReported) {
+  UseQuickSettings(5);
+  InstallAir(AcceptingPhone(1));
+  controller->acSenderStart();
+  ASSERT_TRUE(Reach([&] { return view.Action(baMicrosoft) == Q("Busy"); }));
+
+  transaction.ExecuteImmediate("update settings set settings_delay = 3");
+  transaction.Commit();
+  ASSERT_TRUE(Reach([&] { return Cycles() == 2; }));
+  EXPECT_EQ(controller->Sender(0).SendDelay(), 3);
+  EXPECT_THAT(view.reports, IsEmpty());
+
+  transaction.ExecuteImmediate("delete from settings");
+  transaction.Commit();
+  ASSERT_TRUE(Reach([&] { return !view.reports.empty(); }));
+  EXPECT_FALSE(view.reports.front().isEmpty());
+  EXPECT_TRUE(controller->Sender(0).Active()) << "one failed handler does not silence the radio";
+}
+
+class SenderControllerTextsTest : public ::testing::Test {
+ protected:
+  QTemporaryDir folder;
+  TStrings strings{folder.filePath(Q("langs.dat"))};
+};
+
+TEST_F(SenderControllerTextsTest, PushOutcomes) {
+  struct Case {
+    std::int32_t Error;
+    const char* Text;
+    std::int16_t Result;
+  };
+  for (const Case& c : {Case{0, "Success", 0}, Case{32, "Rejected", 2}, Case{46, "Rejected", 2},
+                        Case{47, "Rejected", 2}, Case{114, "Rejected", 2}, Case{115, "Rejected", 2},
+                        Case{117, "Rejected", 2}, Case{43, "Ignored", 1}, Case{116, "Ignored", 1},
+                        Case{48, "Ignored", 1}}) {
+    const PushOutcome outcome = PushOutcomeOf(strings, c.Error);
+    EXPECT_EQ(outcome.Text, Q(c.Text)) << c.Error;
+    EXPECT_EQ(outcome.Result, c.Result) << c.Error;
+  }
+}
+
+TEST_F(SenderControllerTextsTest, DeviceStatuses) {
+  EXPECT_EQ(DeviceStatusText(strings, dsBusy), Q("Mobile phone is Busy"));
+  EXPECT_EQ(DeviceStatusText(strings, dsTemporarilyBlackListed), Q("Temporarily Blacklisted"));
+  EXPECT_EQ(DeviceStatusText(strings, dsAccepted), Q("Found"));
+  EXPECT_EQ(DeviceStatusText(strings, 7), Q("Unknown"));
+  EXPECT_EQ(DeviceStatusText(strings, std::nullopt), Q("Unknown"));
+}
+
+TEST_F(SenderControllerTextsTest, InterfaceNamesAndCampaignAction) {
+  EXPECT_EQ(InterfaceName(0), Q("BlueSoleil"));
+  EXPECT_EQ(InterfaceName(2), Q("Toshiba"));
+  EXPECT_EQ(InterfaceName(9), Q("WidComm"));
+  EXPECT_EQ(ProcessingCampaignText(strings, Q("50% off")), Q("Sending Campaign 50% off"));
+}
+
+}  // namespace
+}  // namespace qmb::testing
