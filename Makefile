@@ -25,18 +25,24 @@ test:
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
 	cd $(TEST_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# Until the operator's window exists, running the program shows the radios and phones it sees:
-# the real adapters when there are any, else the demo scenario's simulated air.
+# Until the operator's window exists, running the program is the marketing run without a window:
+# on the machine's adapters with the user's database when there are adapters, else the demo.
+DATABASE ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Olvenar/Olvenar.fdb
+DEMO_DATABASE ?= build/demo/Olvenar-demo.fdb
+HEADLESS := $(BUILD_DIR)/app/headless/olvenar-headless
+
 run: build
 	@if ls /sys/class/bluetooth/hci* >/dev/null 2>&1; then \
-	  $(BUILD_DIR)/tools/olvenar-scan; \
+	  $(HEADLESS) --database $(DATABASE); \
 	else \
-	  echo "No Bluetooth adapter found: showing the demo scenario $(SCENARIO)."; \
-	  $(BUILD_DIR)/tools/olvenar-scan --scenario $(SCENARIO); \
+	  echo "No Bluetooth adapter found: running the demo on the simulated air of $(SCENARIO)."; \
+	  $(MAKE) --no-print-directory demo; \
 	fi
 
+# The demo scenario with a database of three demo campaigns, until Ctrl+C.
 demo: build
-	$(BUILD_DIR)/tools/olvenar-scan --scenario $(SCENARIO)
+	bash sim/make-demo-database.sh $(BUILD_DIR) $(DEMO_DATABASE)
+	$(HEADLESS) --database $(DEMO_DATABASE) --scenario $(SCENARIO)
 
 # Each fuzz target runs for FUZZ_SECONDS.
 fuzz:

@@ -37,21 +37,12 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
                        file.errorString().toStdString());
 }
 
-QByteArray PromotionJpeg(olvenar::db::Transaction& transaction,
-                         const olvenar::db::CampaignContent& campaign, const QString& address) {
-  const QByteArray stored = AsBytes(campaign.Data);
-  const QImage picture = stored.isEmpty() ? QImage() : DecodeJpeg(stored);
-  PromotionText text;
-  text.Message = AsText(campaign.Message);
-  if (campaign.UseCoupon.value_or(0) == 1)
-    text.Coupon = olvenar::db::GenCouponCode(transaction, address.toStdString());
-  text.FontName = AsText(campaign.FontName);
-  text.FontPoints = campaign.FontSize.value_or(0);
-  text.FontStyle = campaign.FontStyle.value_or(0);
-  text.FontColor = campaign.FontColor.value_or(0);
-  text.HAlign = campaign.HAlign.value_or(0);
-  text.VAlign = campaign.VAlign.value_or(0);
-  return EncodeJpeg(RenderPromotion(picture, text), kJpegQuality);
+// A new coupon for the phone's push when the campaign gives coupons.
+std::optional<std::uint32_t> CouponFor(olvenar::db::Transaction& transaction,
+                                       const olvenar::db::CampaignContent& campaign,
+                                       const QString& address) {
+  if (campaign.UseCoupon.value_or(0) != 1) return std::nullopt;
+  return olvenar::db::GenCouponCode(transaction, address.toStdString());
 }
 
 QString WriteCampaignFile(olvenar::db::Transaction& transaction,
@@ -67,7 +58,7 @@ QString WriteCampaignFile(olvenar::db::Transaction& transaction,
       WriteFile(path, AsBytes(campaign.Data));
       break;
     case kPromotionCampaign:
-      WriteFile(path, PromotionJpeg(transaction, campaign, address));
+      WriteFile(path, PromotionJpeg(campaign, CouponFor(transaction, campaign, address)));
       break;
     default:  // an unknown type sends a file that was never written: the push reports it
       break;
@@ -76,6 +67,22 @@ QString WriteCampaignFile(olvenar::db::Transaction& transaction,
 }
 
 }  // namespace
+
+QByteArray PromotionJpeg(const olvenar::db::CampaignContent& campaign,
+                         std::optional<std::uint32_t> coupon) {
+  const QByteArray stored = AsBytes(campaign.Data);
+  const QImage picture = stored.isEmpty() ? QImage() : DecodeJpeg(stored);
+  PromotionText text;
+  text.Message = AsText(campaign.Message);
+  text.Coupon = coupon;
+  text.FontName = AsText(campaign.FontName);
+  text.FontPoints = campaign.FontSize.value_or(0);
+  text.FontStyle = campaign.FontStyle.value_or(0);
+  text.FontColor = campaign.FontColor.value_or(0);
+  text.HAlign = campaign.HAlign.value_or(0);
+  text.VAlign = campaign.VAlign.value_or(0);
+  return EncodeJpeg(RenderPromotion(picture, text), kJpegQuality);
+}
 
 QString PrepareCampaignFile(olvenar::db::Transaction& transaction, std::int32_t campaignId,
                             int radio, const QString& address) {

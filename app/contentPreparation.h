@@ -1,12 +1,15 @@
 // Writes the content of a radio's campaign into a file of its own for one phone.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace olvenar::db {
 class Transaction;
-}
+struct CampaignContent;
+}  // namespace olvenar::db
 
 namespace qmb {
 
@@ -16,5 +19,10 @@ namespace qmb {
 // error for the database); success commits.
 QString PrepareCampaignFile(olvenar::db::Transaction& transaction, std::int32_t campaignId,
                             int radio, const QString& address);
+
+// A promotion's picture as one phone gets it: the stored picture with the message and, when there
+// is one, the coupon, as a baseline JPEG. ContentError when the stored picture is no JPEG.
+QByteArray PromotionJpeg(const olvenar::db::CampaignContent& campaign,
+                         std::optional<std::uint32_t> coupon);
 
 }  // namespace qmb

@@ -1,5 +1,6 @@
 #include "dbConnection.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "dbFirebird.h"
@@ -40,6 +41,18 @@ Buffer DatabaseParameters(const ConnectionSettings& settings, OpenMode mode) {
 
 std::string DatabaseName(const ConnectionSettings& settings) {
   return settings.Server.empty() ? settings.Path : settings.Server + ":" + settings.Path;
+}
+
+ConnectionSettings DatabaseLocation(const std::string& name) {
+  ConnectionSettings settings;
+  const std::size_t colon = name.find(':');
+  if (colon != std::string::npos && colon > 1 && name.find('/') > colon) {
+    settings.Server = name.substr(0, colon);
+    settings.Path = name.substr(colon + 1);
+  } else {
+    settings.Path = name.empty() ? name : std::filesystem::absolute(name).string();
+  }
+  return settings;
 }
 
 Connection::Connection(const ConnectionSettings& settings, OpenMode mode)

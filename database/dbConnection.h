@@ -18,6 +18,10 @@ struct ConnectionSettings {
 
 // "server:path" when a server is configured, otherwise the path alone.
 std::string DatabaseName(const ConnectionSettings& settings);
+// The other way round, without user and password: "server:path" names a database on a server,
+// anything else a local file, made absolute because the embedded engine would resolve it
+// against its own folder. A one-letter drive name such as "C:" stays part of the path.
+ConnectionSettings DatabaseLocation(const std::string& name);
 
 enum class OpenMode {
   Attach,

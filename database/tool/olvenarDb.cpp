@@ -1,75 +1,141 @@
 // olvenar-db: database chores from the command line.
 //   olvenar-db create PATH [--user U] [--password P] [--script FILE]
+//   olvenar-db add-campaign DATABASE --type T --name N --content FILE [--message M]
+//                           [--coupon-hours H] [--user U] [--password P]
 // The password comes from --password or the environment variable OLVENAR_DB_PASSWORD and is never
 // printed.
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "campaignFromFile.h"
+#include "dbCampaigns.h"
 #include "dbCreateDatabase.h"
 #include "dbError.h"
+#include "dbTransaction.h"
 
 namespace {
 
+namespace db = olvenar::db;
+
 constexpr std::string_view kUsage =
     "Usage: olvenar-db create PATH [--user USER] [--password PASSWORD] [--script FILE]\n"
-    "Creates a new local campaign database at PATH from the schema script.\n"
+    "       olvenar-db add-campaign DATABASE --type file|vcard|promotion --name NAME\n"
+    "                  --content FILE [--message TEXT] [--coupon-hours HOURS]\n"
+    "                  [--user USER] [--password PASSWORD]\n"
+    "create makes a new local campaign database at PATH from the schema script.\n"
+    "add-campaign adds an enabled, continuous campaign whose content is FILE (a promotion's\n"
+    "picture is a JPEG; --coupon-hours gives each phone a coupon valid that long). DATABASE is\n"
+    "a local file or SERVER:PATH.\n"
     "USER defaults to SYSDBA; PASSWORD defaults to the environment variable OLVENAR_DB_PASSWORD.\n";
 
-struct CreateOptions {
-  olvenar::db::ConnectionSettings Settings;
-  std::string Script = OLVENAR_SCHEMA_SCRIPT;
+// The words of a command: one positional argument and "--option value" pairs.
+struct Words {
+  std::string Target;
+  std::map<std::string, std::string, std::less<>> Options;
 };
 
-std::optional<CreateOptions> ParseCreate(const std::vector<std::string_view>& arguments) {
-  CreateOptions options;
-  options.Settings.UserName = "SYSDBA";
-  if (const char* password = std::getenv("OLVENAR_DB_PASSWORD")) {
-    options.Settings.Password = password;
-  }
+std::optional<Words> SplitWords(const std::vector<std::string_view>& arguments,
+                                const std::vector<std::string_view>& known) {
+  Words words;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
-    const bool hasValue = i + 1 < arguments.size();
-    if (argument == "--user" && hasValue) {
-      options.Settings.UserName = arguments[++i];
-    } else if (argument == "--password" && hasValue) {
-      options.Settings.Password = arguments[++i];
-    } else if (argument == "--script" && hasValue) {
-      options.Script = arguments[++i];
-    } else if (options.Settings.Path.empty() && !argument.starts_with("--")) {
-      options.Settings.Path = argument;
-    } else {
-      return std::nullopt;
+    if (!argument.starts_with("--")) {
+      if (!words.Target.empty()) return std::nullopt;
+      words.Target = argument;
+      continue;
     }
+    if (std::find(known.begin(), known.end(), argument) == known.end()) return std::nullopt;
+    if (i + 1 == arguments.size()) return std::nullopt;
+    words.Options.emplace(argument, arguments[++i]);
   }
-  if (options.Settings.Path.empty()) return std::nullopt;
-  return options;
+  if (words.Target.empty()) return std::nullopt;
+  return words;
+}
+
+std::string OptionOr(const Words& words, std::string_view option, std::string fallback) {
+  const auto found = words.Options.find(option);
+  return found == words.Options.end() ? fallback : found->second;
+}
+
+// DATABASE as the program names it: "server:path" or a local file.
+db::ConnectionSettings Settings(const Words& words) {
+  db::ConnectionSettings settings = db::DatabaseLocation(words.Target);
+  settings.UserName = OptionOr(words, "--user", "SYSDBA");
+  const char* password = std::getenv("OLVENAR_DB_PASSWORD");
+  settings.Password = OptionOr(words, "--password", password ? password : "");
+  return settings;
+}
+
+int Create(const Words& words) {
+  const db::ConnectionSettings settings = Settings(words);
+  const std::string script = OptionOr(words, "--script", OLVENAR_SCHEMA_SCRIPT);
+  db::CreateDatabase(settings, script);
+  std::cout << "Created the database " << settings.Path << " for the user " << settings.UserName
+            << " from " << script << ".\n";
+  return 0;
+}
+
+int AddCampaign(const Words& words) {
+  db::CampaignSource source;
+  const auto kind = db::CampaignKindNamed(OptionOr(words, "--type", ""));
+  source.Name = OptionOr(words, "--name", "");
+  source.Content = OptionOr(words, "--content", "");
+  if (!kind || source.Name.empty() || source.Content.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  source.Kind = *kind;
+  source.Message = OptionOr(words, "--message", "");
+  if (const std::string hours = OptionOr(words, "--coupon-hours", ""); !hours.empty()) {
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(hours.data(), hours.data() + hours.size(), value);
+    if (error != std::errc() || end != hours.data() + hours.size() || value < 1) {
+      std::cerr << "--coupon-hours takes a whole number of hours from 1 on, not " << hours << "\n";
+      return 2;
+    }
+    source.CouponHours = value;
+  }
+
+  db::Connection connection(Settings(words));
+  db::Transaction transaction(connection);
+  const std::int32_t id = db::AddCampaign(transaction, db::CampaignFromFile(source));
+  transaction.Commit();
+  std::cout << "Added the campaign " << id << " \"" << source.Name << "\".\n";
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  if (arguments.empty() || arguments.front() != "create") {
+  if (arguments.empty()) {
     std::cerr << kUsage;
     return 2;
   }
-  const std::optional<CreateOptions> options =
-      ParseCreate({arguments.begin() + 1, arguments.end()});
-  if (!options) {
+  const std::vector<std::string_view> rest(arguments.begin() + 1, arguments.end());
+  const std::string_view command = arguments.front();
+  std::optional<Words> words;
+  if (command == "create") {
+    words = SplitWords(rest, {"--user", "--password", "--script"});
+  } else if (command == "add-campaign") {
+    words = SplitWords(rest, {"--user", "--password", "--type", "--name", "--content", "--message",
+                              "--coupon-hours"});
+  }
+  if (!words) {
     std::cerr << kUsage;
     return 2;
   }
   try {
-    olvenar::db::CreateDatabase(options->Settings, options->Script);
-  } catch (const olvenar::db::DatabaseError& error) {
+    return command == "create" ? Create(*words) : AddCampaign(*words);
+  } catch (const db::DatabaseError& error) {
     std::cerr << error.what() << "\n";
     return 1;
   }
-  std::cout << "Created the database " << options->Settings.Path << " for the user "
-            << options->Settings.UserName << " from " << options->Script << ".\n";
-  return 0;
 }

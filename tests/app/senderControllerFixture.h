@@ -17,24 +17,17 @@
 #include "SimWire.h"
 #include "contentFolders.h"
 #include "messageStrings.h"
+#include "processRowList.h"
 #include "qmbAPI.h"
 #include "qmbBluetoothStack.h"
 #include "qmbSimAir.h"
 #include "qmbVirtualLoop.h"
 #include "senderController.h"
-#include "senderView.h"
 
 namespace qmb::testing {
 
-class FakeSenderView : public SenderView {
+class FakeSenderView : public ProcessRowList {
  public:
-  int ProcessRowCount() const override { return static_cast<int>(rows.size()); }
-  ProcessRow ProcessRowAt(int row) const override { return rows.at(static_cast<std::size_t>(row)); }
-  void AppendProcessRow(const ProcessRow& row) override { rows.push_back(row); }
-  void SetProcessRowStatus(int row, const QString& text) override {
-    rows.at(static_cast<std::size_t>(row)).Status = text;
-  }
-  void DeleteProcessRow(int row) override { rows.erase(rows.begin() + row); }
   void SetDongleAction(TqmbBluetoothApi stack, const QString& text) override {
     actions[stack].push_back(text);
   }
@@ -48,7 +41,6 @@ class FakeSenderView : public SenderView {
     return found == actions.end() || found->second.empty() ? QString() : found->second.back();
   }
 
-  std::vector<ProcessRow> rows;
   std::map<TqmbBluetoothApi, std::vector<QString>> actions;
   QString senderStatus;
   std::vector<QString> errorBoxes;

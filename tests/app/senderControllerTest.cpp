@@ -68,15 +68,15 @@ TEST_F(SenderControllerCycleTest, ServesCappedPhonesOneCycleAndCleansUpOnStop) {
                           Q("Sending Campaign Spring offer"), Q("Busy")));
   EXPECT_EQ(controller->Slot(0).CampaignId, campaign);
   // The cap refuses the third phone without a row.
-  ASSERT_EQ(view.rows.size(), 2u);
-  EXPECT_THAT(Statuses(view.rows), ElementsAre(Q("Success"), Q("Success")));
-  for (const ProcessRow& row : view.rows) {
+  ASSERT_EQ(view.Rows().size(), 2u);
+  EXPECT_THAT(Statuses(view.Rows()), ElementsAre(Q("Success"), Q("Success")));
+  for (const ProcessRow& row : view.Rows()) {
     EXPECT_EQ(row.Interface, Q("Microsoft"));
     EXPECT_EQ(row.ClassOfDevice, QString::fromStdString(TqmbBluetoothDevice::DeviceTypeText(
                                      TqmbBluetoothDevice::GetDeviceType(0x5A020C))));
     EXPECT_TRUE(row.Name.startsWith(Q("Phone "))) << row.Name.toStdString();
   }
-  const std::string served = view.rows[0].Mac.toStdString();
+  const std::string served = view.Rows()[0].Mac.toStdString();
   EXPECT_EQ(CheckDevice(transaction, Sighting(served, campaign, kOtherRadio)), dsAlreadyServed);
   transaction.Commit();
   // Pushed and booked: nothing prepared stays on disk.
@@ -94,7 +94,7 @@ TEST_F(SenderControllerCycleTest, ServesCappedPhonesOneCycleAndCleansUpOnStop) {
   EXPECT_FALSE(controller->SendingOn());
   EXPECT_EQ(view.senderStatus, Q("Sender has Stopped"));
   EXPECT_EQ(view.Action(baMicrosoft), Q("Stopped"));
-  EXPECT_THAT(view.rows, IsEmpty());
+  EXPECT_THAT(view.Rows(), IsEmpty());
   EXPECT_EQ(controller->Slot(0).DongleAddress, "");
   EXPECT_EQ(controller->Slot(0).CampaignId, 0);
   EXPECT_FALSE(controller->Authenticator(0).Active());
@@ -111,7 +111,7 @@ TEST_F(SenderControllerNoCampaignTest, RefusesEveryPhoneWithoutARow) {
   ASSERT_TRUE(Reach([&] { return view.Action(baMicrosoft) == Q("Busy"); }));
   EXPECT_THAT(view.actions[baMicrosoft], ElementsAre(Q("Running"), Q("Searching for Devices"),
                                                      Q("No Active Campaign"), Q("Busy")));
-  EXPECT_THAT(view.rows, IsEmpty());
+  EXPECT_THAT(view.Rows(), IsEmpty());
   EXPECT_THAT(folder.Files("inbox/1"), IsEmpty());
 }
 

@@ -1,0 +1,20 @@
+// Opening the campaign database the program runs on.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "dbConnection.h"
+
+namespace qmb {
+
+// The installed schema script: share/olvenar next to the program's bin folder, or the source
+// tree's copy when the program runs from its build folder.
+QString InstalledSchemaScript();
+
+// Attaches to the database; a local file that does not exist yet is first created from the
+// schema script, and created is set. Raises DatabaseError with the reason.
+std::unique_ptr<olvenar::db::Connection> OpenCampaignDatabase(
+    const olvenar::db::ConnectionSettings& settings, bool* created = nullptr);
+
+}  // namespace qmb

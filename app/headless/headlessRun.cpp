@@ -1,0 +1,95 @@
+#include "headlessRun.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <exception>
+
+#include "campaignDatabase.h"
+#include "contentFolders.h"
+#include "dataFolder.h"
+#include "dbTransaction.h"
+#include "headlessView.h"
+#include "languageFile.h"
+#include "messageStrings.h"
+#include "qmbAPI.h"
+#include "qmbErrors.h"
+#include "senderController.h"
+#include "stopSignals.h"
+#include "toolStacks.h"
+
+namespace olvenar {
+
+namespace {
+
+// The status the run ends with when work outside the senders' own events failed.
+constexpr int kFailed = 1;
+
+}  // namespace
+
+int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
+  const std::unique_ptr<qmb::TqmbSimAir> air = InstallToolStacks(options.Scenario);
+  bool created = false;
+  const std::unique_ptr<db::Connection> connection =
+      qmb::OpenCampaignDatabase(options.Database, &created);
+  if (created) out << "Created the campaign database " << options.Database.Path << std::endl;
+  db::Transaction transaction(*connection);
+
+  if (!qmb::CreateRadioWorkFolders()) {
+    err << "Cannot create the work folders below " << qmb::OlvenarDataFolder().toStdString()
+        << ": check that the folder is writable." << std::endl;
+    return kFailed;
+  }
+  qmb::TStrings strings(
+      qmb::PrepareLanguageFile(qmb::OlvenarDataFolder(), qmb::InstalledLanguageFile()));
+  HeadlessView view(out, err);
+
+  qmb::TqmbAPI api;
+  if (const std::int32_t result = api.Load()) {
+    err << "Cannot load the Bluetooth stack layer: " << qmb::qmbErrorText(result) << std::endl;
+    return kFailed;
+  }
+  qmb::SenderController controller(transaction, strings, view);
+
+  int status = 0;
+  // Errors out of the operator's actions reach the report, as the window's error report shows
+  // them, and the run goes on where it can.
+  const auto reporting = [&](auto&& action) {
+    try {
+      action();
+      return true;
+    } catch (const std::exception& error) {
+      view.ReportError(QString::fromStdString(error.what()));
+      return false;
+    }
+  };
+  // A dongle plugged in while sending gets a sender, one pulled out loses its own.
+  api.OnChanged = [&](qmb::TObject*) { reporting([&] { controller.RadioListChanged(); }); };
+
+  if (!reporting([&] { controller.acSenderStart(); }) || !controller.SendingOn()) {
+    reporting([&] { controller.acSenderStop(); });
+    api.OnChanged = nullptr;
+    return kFailed;
+  }
+
+  bool stopping = false;
+  const auto stop = [&] {
+    if (std::exchange(stopping, true)) return;
+    const bool stopped = reporting([&] {
+      controller.acSenderStop();
+      transaction.Commit();
+    });
+    if (!stopped) status = kFailed;
+    QCoreApplication::exit(status);
+  };
+  StopSignals stopSignals(stop);
+  QTimer duration;
+  duration.setSingleShot(true);
+  QObject::connect(&duration, &QTimer::timeout, stop);
+  if (options.DurationSeconds) duration.start(std::chrono::seconds(*options.DurationSeconds));
+
+  QCoreApplication::exec();
+  api.OnChanged = nullptr;
+  return status;
+}
+
+}  // namespace olvenar

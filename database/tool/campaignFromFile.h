@@ -1,0 +1,31 @@
+// A campaign made from a file on disk, as the command line adds one: enabled and continuous.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "dbCampaigns.h"
+
+namespace olvenar::db {
+
+enum class CampaignKind : std::int16_t { File = 0, VCard = 1, Promotion = 2 };
+
+struct CampaignSource {
+  CampaignKind Kind = CampaignKind::File;
+  std::string Name;
+  std::filesystem::path Content;
+  std::string Message;                      // promotion: drawn over the picture
+  std::optional<std::int32_t> CouponHours;  // promotion: a coupon valid for that many hours
+};
+
+// "file", "vcard" or "promotion".
+std::optional<CampaignKind> CampaignKindNamed(const std::string& name);
+
+// The record ADD_CAMPAIGN stores: the file's bytes as the content, pushed as the file's own name
+// (a vCard as NAME.vcf, a promotion as NAME.jpg), the text bottom centre in bold black. Raises
+// DatabaseError when the file cannot be read.
+CampaignRecord CampaignFromFile(const CampaignSource& source);
+
+}  // namespace olvenar::db
