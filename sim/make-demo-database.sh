@@ -16,7 +16,7 @@ db=("$build/database/olvenar-db")
 "${db[@]}" add-campaign "$database" --type vcard --name "Shop contact" \
   --content "$here/campaigns/olvenar-shop.vcf"
 "${db[@]}" add-campaign "$database" --type promotion --name "Summer sale" \
-  --content "$here/campaigns/summer-sale.jpg" --message "Your coupon at the till:" --coupon-hours 48
+  --content "$here/campaigns/summer-sale.jpg" --message "Your coupon:" --coupon-hours 48
 # Short inquiries and sleeps, so every radio goes through its cycles within a minute.
 isql-fb -q -user SYSDBA ${OLVENAR_DB_PASSWORD:+-password "$OLVENAR_DB_PASSWORD"} "$database" <<'SQL'
 update SETTINGS set SETTINGS_DISC_TIMEOUT = 4, SETTINGS_SLEEP = 3, SETTINGS_DELAY = 1;

@@ -16,6 +16,7 @@
 #include "CampaignFixture.h"
 #include "SimWire.h"
 #include "contentFolders.h"
+#include "dbStatement.h"
 #include "messageStrings.h"
 #include "processRowList.h"
 #include "qmbAPI.h"
@@ -81,17 +82,20 @@ class SenderControllerTest : public olvenar::db::testing::CampaignDatabaseTest {
   }
 
   // A Microsoft radio at kRadio among the phones (a JSON list body); paths are below the folder.
-  void InstallAir(const std::string& phones, const std::string& radios = RadioJson()) {
+  void InstallAir(const std::string& phones, const std::string& radios = RadioJson("[[0, null]]")) {
     air = std::make_unique<TqmbSimAir>(
         R"js({"radios": [)js" + radios + R"js(], "phones": [)js" + phones + "]}", folder.Path());
     air->Install();
     ASSERT_EQ(api.Load(), 0);
     controller = std::make_unique<SenderController>(transaction, strings, view);
+    // As the window does: the loader's stack changes re-detect the radios.
+    api.OnChanged = [this](TObject*) { controller->RadioListChanged(); };
   }
 
-  static std::string RadioJson() {
+  // A Microsoft radio at kRadio, plugged in during the given windows ("[[0, null]]": always).
+  static std::string RadioJson(const std::string& present) {
     return R"js({"stack": "Microsoft", "address": ")js" +
-           std::string(olvenar::db::testing::kRadio) + R"js("})js";
+           std::string(olvenar::db::testing::kRadio) + R"js(", "present": )js" + present + "}";
   }
 
   // A phone that takes every push into inbox/<number>.
@@ -110,6 +114,12 @@ class SenderControllerTest : public olvenar::db::testing::CampaignDatabaseTest {
         "settings_max_per_dongle = " +
         std::to_string(maxPerDongle));
     transaction.Commit();
+  }
+
+  std::int64_t CountRows(const std::string& table) {
+    olvenar::db::Statement statement(transaction, "select count(*) from " + table);
+    olvenar::db::Cursor cursor = statement.Open();
+    return cursor.Next()->Get<std::int64_t>(std::size_t{0});
   }
 
   // Lets virtual time run, with the real I/O of the pushes, until done holds.

@@ -126,6 +126,34 @@ TEST_F(SenderControllerNoCampaignTest, StartWithoutDonglesShowsAnErrorBox) {
   EXPECT_TRUE(view.senderStatus.isEmpty());
 }
 
+class SenderControllerRadioTest : public SenderControllerTest {};
+
+TEST_F(SenderControllerRadioTest, UnpluggedDongleStopsItsSenderAndComesBackWithoutAuthenticator) {
+  const std::int32_t campaign = AddFileCampaign("Spring offer");
+  transaction.Commit();
+  UseQuickSettings(5);
+  InstallAir(AcceptingPhone(1), RadioJson("[[0, 20], [40, null]]"));
+  controller->acSenderStart();
+  ASSERT_TRUE(controller->Authenticator(0).Active());
+  ASSERT_TRUE(Reach([&] { return !view.Rows().empty(); }));
+
+  ASSERT_TRUE(Reach([&] { return !controller->Sender(0).Active(); }));
+  EXPECT_EQ(view.Action(baMicrosoft), Q("Stopped"));
+  EXPECT_THAT(view.Rows(), IsEmpty());
+  EXPECT_FALSE(controller->Authenticator(0).Active());
+  EXPECT_TRUE(controller->SendingOn()) << "only the operator stops sending";
+  EXPECT_EQ(CountRows("CAMPAIGN_LOCKS"), 0);
+
+  const std::size_t actionsWhenStopped = view.actions[baMicrosoft].size();
+  ASSERT_TRUE(Reach([&] { return controller->Sender(0).Active(); }));
+  ASSERT_GT(view.actions[baMicrosoft].size(), actionsWhenStopped);
+  EXPECT_EQ(view.actions[baMicrosoft][actionsWhenStopped], Q("Running"));
+  EXPECT_EQ(controller->Slot(0).DongleAddress, kRadio);
+  EXPECT_FALSE(controller->Authenticator(0).Active());
+  ASSERT_TRUE(Reach([&] { return controller->Slot(0).CampaignId == campaign; }));
+  EXPECT_THAT(view.reports, IsEmpty());
+}
+
 class SenderControllerSettingsTest : public SenderControllerTest {
  protected:
   int Cycles() const {
