@@ -10,7 +10,7 @@ WERROR := $(if $(CI),ON,OFF)
 
 CMAKE_FLAGS := -G Ninja -DOLVENAR_WERROR=$(WERROR)
 
-.PHONY: setup build test run demo scan fuzz format clean
+.PHONY: setup build test run demo screenshots fuzz format clean
 
 setup:
 	bash scripts/install-deps.sh
@@ -25,24 +25,35 @@ test:
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
 	cd $(TEST_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# Until the operator's window exists, running the program is the marketing run without a window:
-# on the machine's adapters with the user's database when there are adapters, else the demo.
+# The set-up does what an installer does: default settings and the default local database. On a
+# machine without a Bluetooth adapter a new database gets the demo campaigns, and the window runs
+# on the simulated radios of the demo scenario.
 DATABASE ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Olvenar/Olvenar.fdb
 DEMO_DATABASE ?= build/demo/Olvenar-demo.fdb
 HEADLESS := $(BUILD_DIR)/app/headless/olvenar-headless
 
 run: build
-	@if ls /sys/class/bluetooth/hci* >/dev/null 2>&1; then \
-	  $(HEADLESS) --database $(DATABASE); \
-	else \
-	  echo "No Bluetooth adapter found: running the demo on the simulated air of $(SCENARIO)."; \
-	  $(MAKE) --no-print-directory demo; \
+	@fresh=$$([ -e "$(DATABASE)" ] || echo yes); \
+	$(BUILD_DIR)/app/setup/olvenar-setup; \
+	if ! ls /sys/class/bluetooth/hci* >/dev/null 2>&1; then \
+	  if [ -n "$$fresh" ]; then bash sim/add-demo-campaigns.sh $(BUILD_DIR) "$(DATABASE)"; fi; \
+	  echo "No Bluetooth adapter found: Olvenar runs on the simulated radios of sim/demo.json."; \
 	fi
+	$(BUILD_DIR)/app/gui/olvenar
 
-# The demo scenario with a database of three demo campaigns, until Ctrl+C.
+# The marketing run without a window on the demo scenario and a demo database, until Ctrl+C.
 demo: build
 	bash sim/make-demo-database.sh $(BUILD_DIR) $(DEMO_DATABASE)
 	$(HEADLESS) --database $(DEMO_DATABASE) --scenario $(SCENARIO)
+
+# Pictures of the main window, idle and while it sends on the demo scenario.
+SCREENSHOTS ?= build/screenshots
+screenshots: build
+	rm -rf $(SCREENSHOTS) && mkdir -p $(SCREENSHOTS)
+	cp $(SCENARIO) $(SCREENSHOTS)/scenario.json
+	bash sim/make-demo-database.sh $(BUILD_DIR) $(SCREENSHOTS)/demo.fdb
+	XDG_DATA_HOME=$(CURDIR)/$(SCREENSHOTS)/data $(BUILD_DIR)/app/screenshots/olvenar-screenshots \
+	  $(SCREENSHOTS)/demo.fdb $(SCREENSHOTS)/scenario.json $(SCREENSHOTS)
 
 # Each fuzz target runs for FUZZ_SECONDS.
 fuzz:

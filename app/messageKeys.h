@@ -74,4 +74,8 @@
   X(STR_SENDER_RUNNING, "Sender is now Running")                                                  \
   X(STR_YES, "Yes")                                                                               \
   X(STR_NO, "No")                                                                                 \
-  X(STR_STATUS_TOTAL, "Total")
+  X(STR_STATUS_TOTAL, "Total")                                                                    \
+  X(STR_DETECTED, "Detected")                                                                     \
+  X(STR_SIMULATED, "Simulated")                                                                   \
+  X(STR_SIMULATED_RADIOS, "Demo with simulated radios")                                           \
+  X(STR_WINDOW_NOT_AVAILABLE, "This window is not part of this version of Olvenar yet.")

@@ -1,24 +1,11 @@
 #!/usr/bin/env bash
-# Makes the demo's campaign database once: a file, a vCard and a promotion with coupons, all
-# running continuously, and sender settings quick enough to watch.
+# Makes the demo's campaign database once, with the demo campaigns in it.
 #   sim/make-demo-database.sh BUILD_DIR DATABASE
 set -euo pipefail
 build=$1
 database=$(realpath -m "$2")
 [[ -e $database ]] && exit 0
 
-here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$(dirname "$database")"
-db=("$build/database/olvenar-db")
-"${db[@]}" create "$database"
-"${db[@]}" add-campaign "$database" --type file --name "Welcome note" \
-  --content "$here/campaigns/welcome.txt"
-"${db[@]}" add-campaign "$database" --type vcard --name "Shop contact" \
-  --content "$here/campaigns/olvenar-shop.vcf"
-"${db[@]}" add-campaign "$database" --type promotion --name "Summer sale" \
-  --content "$here/campaigns/summer-sale.jpg" --message "Your coupon:" --coupon-hours 48
-# Short inquiries and sleeps, so every radio goes through its cycles within a minute.
-isql-fb -q -user SYSDBA ${OLVENAR_DB_PASSWORD:+-password "$OLVENAR_DB_PASSWORD"} "$database" <<'SQL'
-update SETTINGS set SETTINGS_DISC_TIMEOUT = 4, SETTINGS_SLEEP = 3, SETTINGS_DELAY = 1;
-commit;
-SQL
+"$build/database/olvenar-db" create "$database"
+bash "$(dirname "$0")/add-demo-campaigns.sh" "$build" "$database"

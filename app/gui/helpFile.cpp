@@ -1,0 +1,16 @@
+#include "helpFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace qmb {
+
+QString HelpFilePath() {
+  const QDir programFolder(QCoreApplication::applicationDirPath());
+  const QString besideProgram = programFolder.filePath(QStringLiteral("docs/Help.pdf"));
+  if (QFileInfo::exists(besideProgram)) return besideProgram;
+  return QDir::cleanPath(programFolder.filePath(QStringLiteral("../share/doc/olvenar/Help.pdf")));
+}
+
+}  // namespace qmb

@@ -1,0 +1,88 @@
+// olvenar: the operator's window. The splash shows while the campaign database is connected,
+// then the main window runs until the operator closes it.
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <iostream>
+
+#include "appSettings.h"
+#include "bluetoothBackend.h"
+#include "dataFolder.h"
+#include "databaseLogin.h"
+#include "dbSettingsDialog.h"
+#include "dbTransaction.h"
+#include "languageFile.h"
+#include "mainWindow.h"
+#include "mainWindowDialogs.h"
+#include "messageBoxes.h"
+#include "messageStrings.h"
+#include "qmbExceptions.h"
+#include "qmbQtEventLoop.h"
+#include "secretStore.h"
+#include "splashWindow.h"
+
+namespace {
+
+constexpr int kSplashMs = 1000;
+
+void Wait(int milliseconds) {
+  QEventLoop wait;
+  QTimer::singleShot(milliseconds, &wait, &QEventLoop::quit);
+  wait.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Olvenar"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Olvenar"));
+  // Closing is the main window's decision: hiding it to the tray or closing a box is not.
+  QApplication::setQuitOnLastWindowClosed(false);
+  qmb::QtEventLoop loop;
+  qmb::ScopedEventLoop scope(loop);
+
+  qmb::TfmSplash splash;
+  splash.show();
+  splash.repaint();
+  Wait(kSplashMs);
+
+  const std::unique_ptr<qmb::SecretStore> secrets = qmb::OpenSecretStore();
+  qmb::AppSettings settings(qmb::AppSettings::DefaultIniFile(), *secrets);
+  qmb::TStrings strings(
+      qmb::PrepareLanguageFile(qmb::OlvenarDataFolder(), qmb::InstalledLanguageFile()),
+      settings.Language().value_or(QString::fromUtf16(qmb::kDefaultLanguage)));
+  qmb::QtMessageBoxes boxes;
+  const auto editDatabaseSettings = [&](QWidget* parent) {
+    qmb::TfmDbSettings dialog(settings, strings, boxes, parent);
+    return dialog.exec() == QDialog::Accepted;
+  };
+  const std::unique_ptr<olvenar::db::Connection> connection = qmb::ConnectAtStartUp(
+      settings, strings, boxes, [&] { return editDatabaseSettings(&splash); });
+  if (!connection) return 0;
+  olvenar::db::Transaction transaction(*connection);
+
+  qmb::InstalledBackend backend;
+  try {
+    backend = qmb::InstallBackend(settings.Backend());
+  } catch (const qmb::qmbException& error) {
+    boxes.ShowError(&splash, QString::fromStdString(error.what()));
+    return 1;
+  }
+  qmb::UnavailableDialogs dialogs(strings, boxes);
+  const qmb::TfmMain::Services services{transaction,
+                                        strings,
+                                        boxes,
+                                        dialogs,
+                                        editDatabaseSettings,
+                                        [](QWidget* parent) {
+                                          qmb::TfmSplash about(parent);
+                                          about.ShowAsAbout();
+                                        },
+                                        backend.Simulated(),
+                                        settings.StartSender()};
+  qmb::TfmMain fmMain(services);
+  splash.hide();
+  fmMain.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,88 @@
+// olvenar-screenshots DATABASE SCENARIO OUTDIR: pictures of the main window on a campaign database
+// and a simulated air, idle and while it sends, without a display.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTreeWidget>
+#include <iostream>
+
+#include "dbConnection.h"
+#include "dbTransaction.h"
+#include "mainWindow.h"
+#include "mainWindowDialogs.h"
+#include "messageBoxes.h"
+#include "messageStrings.h"
+#include "qmbQtEventLoop.h"
+#include "qmbSimAir.h"
+
+namespace {
+
+constexpr qint64 kSendingLimitMs = 90'000;
+
+// Runs the loop until done holds or the time is up.
+bool RunUntil(const std::function<bool()>& done, qint64 limitMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < limitMs)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  return done();
+}
+
+bool Save(QWidget& window, const QString& path) {
+  const bool saved = window.grab().save(path);
+  std::cout << (saved ? "wrote " : "cannot write ") << path.toStdString() << std::endl;
+  return saved;
+}
+
+// The phones of the process list that have an outcome.
+int Finished(const QTreeWidget& list) {
+  int finished = 0;
+  for (int row = 0; row < list.topLevelItemCount(); ++row) {
+    const QString status = list.topLevelItem(row)->text(1);
+    if (status == QStringLiteral("Success") || status == QStringLiteral("Rejected") ||
+        status == QStringLiteral("Ignored"))
+      ++finished;
+  }
+  return finished;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: olvenar-screenshots DATABASE SCENARIO OUTDIR\n";
+    return 2;
+  }
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  const QString outFolder = QString::fromLocal8Bit(argv[3]);
+  QDir().mkpath(outFolder);
+  qmb::QtEventLoop loop;
+  qmb::ScopedEventLoop scope(loop);
+
+  qmb::TqmbSimAir air{std::filesystem::path(argv[2])};
+  air.Install();
+  olvenar::db::ConnectionSettings database = olvenar::db::DatabaseLocation(argv[1]);
+  database.UserName = "SYSDBA";
+  olvenar::db::Connection connection(database);
+  olvenar::db::Transaction transaction(connection);
+  qmb::TStrings strings(outFolder + QStringLiteral("/langs.dat"));
+  qmb::QtMessageBoxes boxes;
+  qmb::UnavailableDialogs dialogs(strings, boxes);
+  qmb::TfmMain window(
+      qmb::TfmMain::Services{transaction, strings, boxes, dialogs, nullptr, nullptr, true, false});
+  window.show();
+  RunUntil([] { return false; }, 300);
+  bool saved = Save(window, outFolder + QStringLiteral("/main-idle.png"));
+
+  auto* campaigns = window.findChild<QTreeWidget*>(QStringLiteral("lvCampaigns"));
+  if (campaigns->topLevelItemCount() > 0) campaigns->setCurrentItem(campaigns->topLevelItem(2));
+  window.Controller().acSenderStart();
+  window.UpdateActions();
+  const auto* process = window.findChild<QTreeWidget*>(QStringLiteral("lvProcess"));
+  if (!RunUntil([&] { return Finished(*process) >= 5; }, kSendingLimitMs))
+    std::cerr << "the demo phones did not finish in time; the picture shows where it stands\n";
+  saved = Save(window, outFolder + QStringLiteral("/main-sending.png")) && saved;
+  window.Controller().acSenderStop();
+  return saved ? 0 : 1;
+}

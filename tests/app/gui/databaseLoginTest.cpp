@@ -1,0 +1,175 @@
+// Connecting at start-up: the prompt while the connection fails, the settings window in between.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <deque>
+
+#include "DatabaseFixture.h"
+#include "appSettings.h"
+#include "databaseLogin.h"
+#include "dbSettingsDialog.h"
+#include "messageBoxes.h"
+#include "messageStrings.h"
+
+namespace qmb {
+namespace {
+
+using olvenar::db::testing::TempFolder;
+
+// A temporary home for the settings, the credentials and the data, in place before anything
+// asks for those folders, so the user's own are never touched.
+struct TempHome {
+  TempHome() {
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder.Path() / "config").string()));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder.Path() / "data").string()));
+  }
+  TempFolder folder;
+};
+
+class FakeSecrets : public SecretStore {
+ public:
+  std::optional<QString> Read(const QString& name) override {
+    if (!values.contains(name)) return std::nullopt;
+    return values.value(name);
+  }
+  bool Write(const QString& name, const QString& value) override {
+    values.insert(name, value);
+    return true;
+  }
+  QString Where() const override { return QStringLiteral("in the test"); }
+  QMap<QString, QString> values;
+};
+
+// Answers the Yes/No boxes from a script and remembers every box.
+class FakeBoxes : public MessageBoxes {
+ public:
+  bool AskYesNo(QWidget*, QMessageBox::Icon icon, const QString& text) override {
+    asked.push_back({icon, text});
+    if (answers.empty()) {
+      ADD_FAILURE() << "unexpected question: " << text.toStdString();
+      return false;
+    }
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void ShowError(QWidget*, const QString& text) override { errors.push_back(text); }
+  void ShowInformation(QWidget*, const QString& text) override { information.push_back(text); }
+
+  struct Box {
+    QMessageBox::Icon icon;
+    QString text;
+  };
+  std::deque<bool> answers;
+  std::vector<Box> asked;
+  QStringList errors, information;
+};
+
+class DatabaseLoginTest : public ::testing::Test {
+ protected:
+  // What the program does on Yes: the settings window, closed here with OK.
+  std::function<bool()> ClickOKInTheDialog() {
+    return [this] {
+      ++dialogsShown;
+      TfmDbSettings dialog(settings, strings, boxes);
+      shownPath = dialog.edPath->text();
+      shownUserName = dialog.edUserName->text();
+      shownServer = dialog.edServer->text();
+      dialog.btOK->click();
+      return dialog.result() == QDialog::Accepted;
+    };
+  }
+
+  TempHome home;
+  const TempFolder& folder = home.folder;
+  FakeSecrets secrets;
+  AppSettings settings{AppSettings::DefaultIniFile(), secrets};
+  TStrings strings{QString::fromStdString((folder.Path() / "langs.dat").string())};
+  FakeBoxes boxes;
+  int dialogsShown = 0;
+  QString shownPath, shownUserName, shownServer;
+};
+
+TEST_F(DatabaseLoginTest, FirstLaunchPromptsOffersTheDefaultsAndConnectsToTheNewDatabase) {
+  boxes.answers = {true, true};  // configure: yes; create the missing file: yes
+  const auto connection = ConnectAtStartUp(settings, strings, boxes, ClickOKInTheDialog());
+
+  ASSERT_NE(connection, nullptr);
+  ASSERT_EQ(boxes.asked.size(), 2u);
+  EXPECT_EQ(boxes.asked[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(boxes.asked[0].text,
+            "Unable to connect to the database. Do you want to configure the database connection "
+            "settings?");
+  const QString path = AppSettings::DefaultDatabasePath();
+  EXPECT_EQ(boxes.asked[1].icon, QMessageBox::Question);
+  EXPECT_EQ(boxes.asked[1].text,
+            "The database file " + path + " does not exist. Do you want to create it now?");
+  EXPECT_EQ(shownPath, path);
+  EXPECT_EQ(shownUserName, "SYSDBA");
+  EXPECT_TRUE(shownServer.isEmpty());
+  EXPECT_EQ(dialogsShown, 1);
+  EXPECT_TRUE(QFileInfo::exists(path));
+  EXPECT_EQ(connection->Name(), path.toStdString());
+  EXPECT_EQ(settings.ReadLogin().Path, path);
+  EXPECT_TRUE(boxes.errors.isEmpty());
+}
+
+TEST_F(DatabaseLoginTest, AWorkingDatabaseConnectsWithoutAQuestion) {
+  const QString path = QString::fromStdString((folder.Path() / "ready.fdb").string());
+  olvenar::db::CreateDatabase({"", path.toStdString(), "SYSDBA", ""}, OLVENAR_CORE_TEST_SCHEMA);
+  settings.WriteLogin({"", path, "SYSDBA", "whatever"});
+  const auto connection = ConnectAtStartUp(settings, strings, boxes, ClickOKInTheDialog());
+  EXPECT_NE(connection, nullptr);
+  EXPECT_TRUE(boxes.asked.empty());
+  EXPECT_EQ(dialogsShown, 0);
+}
+
+TEST_F(DatabaseLoginTest, DecliningThePromptOrCancellingTheDialogGivesNoConnection) {
+  boxes.answers = {false};
+  EXPECT_EQ(ConnectAtStartUp(settings, strings, boxes, ClickOKInTheDialog()), nullptr);
+  EXPECT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(dialogsShown, 0);
+
+  boxes.answers = {true};
+  int cancelled = 0;
+  EXPECT_EQ(ConnectAtStartUp(settings, strings, boxes, [&] { return ++cancelled, false; }),
+            nullptr);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_FALSE(settings.HasSettingsKey());
+}
+
+TEST_F(DatabaseLoginTest, NotCreatingTheFileSavesTheSettingsAndAsksAgain) {
+  boxes.answers = {true, false, false};  // configure; do not create; do not configure again
+  EXPECT_EQ(ConnectAtStartUp(settings, strings, boxes, ClickOKInTheDialog()), nullptr);
+  EXPECT_EQ(boxes.asked.size(), 3u);
+  EXPECT_EQ(settings.ReadLogin().Path, AppSettings::DefaultDatabasePath());
+  EXPECT_FALSE(QFileInfo::exists(AppSettings::DefaultDatabasePath()));
+}
+
+TEST_F(DatabaseLoginTest, TheDatabaseNameJoinsServerAndPath) {
+  const struct {
+    DatabaseLogin login;
+    std::string name;
+  } cases[] = {{{"srv", "/p.fdb", "SYSDBA", "x"}, "srv:/p.fdb"},
+               {{"", "/p.fdb", "SYSDBA", "x"}, "/p.fdb"}};
+  for (const auto& testCase : cases) {
+    const olvenar::db::ConnectionSettings connection = LoginToConnection(testCase.login);
+    EXPECT_EQ(olvenar::db::DatabaseName(connection), testCase.name);
+    EXPECT_EQ(connection.UserName, "SYSDBA");
+    EXPECT_EQ(connection.Password, "x");
+  }
+}
+
+}  // namespace
+}  // namespace qmb
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,301 @@
+// The main window on a fresh campaign database and a simulated radio, with its boxes and the
+// windows it opens answered by the test.
+#include "mainWindow.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <deque>
+
+#include "CampaignFixture.h"
+#include "SimWire.h"
+#include "contentFolders.h"
+#include "dbSender.h"
+#include "iniFile.h"
+#include "mainWindowDialogs.h"
+#include "messageBoxes.h"
+#include "messageStrings.h"
+#include "qmbBluetoothStack.h"
+#include "qmbSimAir.h"
+#include "qmbVirtualLoop.h"
+
+namespace qmb::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+QString Q(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+class FakeBoxes : public MessageBoxes {
+ public:
+  bool AskYesNo(QWidget*, QMessageBox::Icon, const QString& text) override {
+    questions.push_back(text);
+    return answerYes;
+  }
+  void ShowError(QWidget*, const QString& text) override { errors.push_back(text); }
+  void ShowInformation(QWidget*, const QString& text) override { information.push_back(text); }
+
+  bool answerYes = true;
+  std::vector<QString> questions;
+  std::vector<QString> errors;
+  std::vector<QString> information;
+};
+
+class FakeDialogs : public MainWindowDialogs {
+ public:
+  struct AddCall {
+    CampaignType Type;
+    CampaignPreset Preset;
+  };
+
+  std::optional<EditedCampaign> AddCampaign(QWidget*, CampaignType type,
+                                            const CampaignPreset& preset) override {
+    adds.push_back({type, preset});
+    return editorResult;
+  }
+  std::optional<EditedCampaign> EditCampaign(QWidget*, CampaignType type,
+                                             std::int32_t id) override {
+    edits.emplace_back(type, id);
+    return editorResult;
+  }
+  std::optional<EditedCampaign> RunWizard(QWidget*) override { return editorResult; }
+  void ShowCampaignReport(QWidget*, CampaignReport, std::int32_t, const QString&) override {}
+  void ShowTotalReport(QWidget*, TotalReport) override {}
+  void ShowTool(QWidget*, ToolWindow) override {}
+
+  std::optional<EditedCampaign> editorResult;
+  std::vector<AddCall> adds;
+  std::vector<std::pair<CampaignType, std::int32_t>> edits;
+};
+
+class MainWindowTest : public olvenar::db::testing::CampaignDatabaseTest {
+ protected:
+  void SetUp() override {
+    // The suite shares one database: each test starts without campaigns.
+    transaction.ExecuteImmediate("delete from CAMPAIGN_LOCKS");
+    transaction.ExecuteImmediate("delete from CAMPAIGNS");
+    transaction.Commit();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    air = std::make_unique<TqmbSimAir>(
+        R"js({"radios": [{"stack": "Microsoft", "address": "(AA:00:00:00:00:01)"}], "phones": []})js",
+        std::filesystem::path(home.path().toStdString()));
+    air->Install();
+  }
+  void TearDown() override {
+    window.reset();
+    air.reset();
+    qmbRemoveAllStacks();
+    CampaignDatabaseTest::TearDown();
+  }
+
+  TfmMain& Open() {
+    window = std::make_unique<TfmMain>(
+        TfmMain::Services{transaction, strings, boxes, dialogs, nullptr, nullptr, true, false});
+    return *window;
+  }
+
+  QAction* Action(const char* name) { return window->findChild<QAction*>(Q(name)); }
+  QTreeWidget* List(const char* name) { return window->findChild<QTreeWidget*>(Q(name)); }
+  QString LanguageFile() const { return home.filePath(Q("langs.dat")); }
+
+  QTemporaryDir home;
+  VirtualLoop loop;
+  ScopedEventLoop scope{loop};
+  std::unique_ptr<TqmbSimAir> air;
+  TStrings strings{LanguageFile()};
+  FakeBoxes boxes;
+  FakeDialogs dialogs;
+  std::unique_ptr<TfmMain> window;
+};
+
+TEST_F(MainWindowTest, ListsCampaignsAndDongles) {
+  olvenar::db::CampaignRecord unknown = olvenar::db::testing::FileCampaign("Odd one");
+  unknown.Type = 7;
+  AddCampaign(transaction, unknown);
+  AddFileCampaign("Spring offer");
+  transaction.Commit();
+  Open();
+
+  QTreeWidget* campaigns = List("lvCampaigns");
+  ASSERT_EQ(campaigns->topLevelItemCount(), 2);
+  EXPECT_EQ(campaigns->topLevelItem(0)->text(1), Q("Unknown"));
+  EXPECT_EQ(campaigns->topLevelItem(1)->text(0), Q("Spring offer"));
+  EXPECT_EQ(campaigns->topLevelItem(1)->text(1), Q("File"));
+  EXPECT_EQ(campaigns->topLevelItem(1)->text(2), Q("Continuous"));
+  EXPECT_EQ(campaigns->topLevelItem(1)->text(3), Q("Yes"));
+
+  QTreeWidget* dongles = List("lvAPIs");
+  ASSERT_EQ(dongles->topLevelItemCount(), 4);
+  EXPECT_EQ(dongles->topLevelItem(0)->text(1), Q("Not Detected"));
+  EXPECT_EQ(dongles->topLevelItem(1)->text(0), Q("Microsoft"));
+  EXPECT_EQ(dongles->topLevelItem(1)->text(1), Q("Simulated"));
+  EXPECT_EQ(dongles->topLevelItem(1)->text(2), Q("Stopped"));
+  EXPECT_TRUE(window->windowTitle().contains(Q("simulated radios")));
+
+  // A type the program does not know has no editor.
+  campaigns->setCurrentItem(campaigns->topLevelItem(0));
+  Action("acCampaignsEdit")->trigger();
+  EXPECT_THAT(boxes.errors, ElementsAre(Q("Unknown or Unsupported campaign type.")));
+  EXPECT_THAT(dialogs.edits, IsEmpty());
+}
+
+TEST_F(MainWindowTest, EnablesCommandsByTheirRules) {
+  AddFileCampaign("Spring offer");
+  transaction.Commit();
+  Open();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+  EXPECT_FALSE(Action("acCampaignsEdit")->isEnabled());
+  EXPECT_FALSE(Action("acReportsProcessed")->isEnabled());
+  EXPECT_TRUE(Action("acSenderStart")->isEnabled());
+  EXPECT_FALSE(Action("acSenderStop")->isEnabled());
+  EXPECT_TRUE(Action("acSenderSendToDevice")->isEnabled());
+  QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_THAT(dialogs.edits, IsEmpty()) << "Ctrl+Enter without a campaign does nothing";
+
+  QTreeWidget* campaigns = List("lvCampaigns");
+  campaigns->setCurrentItem(campaigns->topLevelItem(0));
+  EXPECT_TRUE(Action("acCampaignsEdit")->isEnabled());
+  EXPECT_TRUE(Action("acReportsProcessed")->isEnabled());
+  dialogs.editorResult = EditedCampaign{0, Q("Renamed"), ctFile, 2, false};
+  QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.edits.size(), 1u);
+  EXPECT_EQ(dialogs.edits[0].first, ctFile);
+  EXPECT_EQ(campaigns->topLevelItem(0)->text(0), Q("Renamed"));
+  EXPECT_EQ(campaigns->topLevelItem(0)->text(2), Q("Days of the week"));
+  EXPECT_EQ(campaigns->topLevelItem(0)->text(3), Q("No"));
+
+  Action("acSenderStart")->trigger();
+  EXPECT_FALSE(Action("acSenderStart")->isEnabled());
+  EXPECT_TRUE(Action("acSenderStop")->isEnabled());
+  window->hide();
+}
+
+TEST_F(MainWindowTest, KeepsACampaignARadioIsSending) {
+  const std::int32_t running = AddFileCampaign("Running");
+  const std::int32_t idle = AddFileCampaign("Spare");
+  // The campaign after the previous one: "Running".
+  olvenar::db::LockCampaign(transaction, running - 1, olvenar::db::testing::kRadio);
+  transaction.Commit();
+  Open();
+  QTreeWidget* campaigns = List("lvCampaigns");
+  campaigns->setCurrentItem(campaigns->topLevelItem(0));  // "Running", first by name
+
+  Action("acCampaignsDelete")->trigger();
+  EXPECT_THAT(boxes.questions, ElementsAre(Q("Are you sure you want to delete the campaign?")));
+  EXPECT_THAT(boxes.errors, ElementsAre(Q("The Campaign is running")));
+  ASSERT_EQ(campaigns->topLevelItemCount(), 2);
+
+  campaigns->setCurrentItem(campaigns->topLevelItem(1));
+  Action("acCampaignsDelete")->trigger();
+  ASSERT_EQ(campaigns->topLevelItemCount(), 1);
+  EXPECT_EQ(campaigns->topLevelItem(0)->text(0), Q("Running"));
+  EXPECT_FALSE(olvenar::db::GetCampaignName(transaction, idle));
+}
+
+TEST_F(MainWindowTest, CloseAsksFirstAndStopsEverySenderOnYes) {
+  Open();
+  Action("acSenderStart")->trigger();
+  ASSERT_TRUE(window->Controller().SendingOn());
+
+  boxes.answerYes = false;
+  QCloseEvent keep;
+  QApplication::sendEvent(window.get(), &keep);
+  EXPECT_FALSE(keep.isAccepted());
+  EXPECT_TRUE(window->Controller().SendingOn());
+  EXPECT_TRUE(window->Controller().Sender(0).Active());
+
+  boxes.answerYes = true;
+  QCloseEvent close;
+  QApplication::sendEvent(window.get(), &close);
+  EXPECT_TRUE(close.isAccepted());
+  EXPECT_FALSE(window->Controller().SendingOn());
+  EXPECT_FALSE(window->Controller().AnySenderActive());
+  EXPECT_EQ(List("lvAPIs")->topLevelItem(1)->text(2), Q("Stopped"));
+  EXPECT_THAT(boxes.questions, ElementsAre(Q("Are you sure you want to close the application?"),
+                                           Q("Are you sure you want to close the application?")));
+}
+
+TEST_F(MainWindowTest, DroppedFilesOpenTheEditorOfTheirKind) {
+  Open();
+  const QString card = home.filePath(Q("CARD.VCF"));
+  QFile file(card);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nORG:Olvenar Shop\r\nURL:https://shop.example.com\r\n"
+      "TEL:+4930123\r\nNOTE:Open daily\r\nEND:VCARD\r\n");
+  file.close();
+  const QString empty = home.filePath(Q("empty.vcf"));
+  QFile(empty).open(QIODevice::WriteOnly);
+
+  dialogs.editorResult = EditedCampaign{41, Q("From the card"), ctFile, 0, true};
+  window->HandleDroppedFiles({card, home.filePath(Q("other.txt"))});
+  ASSERT_EQ(dialogs.adds.size(), 1u);
+  EXPECT_EQ(dialogs.adds[0].Type, ctVCard);
+  EXPECT_EQ(dialogs.adds[0].Preset.Company, Q("Olvenar Shop"));
+  EXPECT_EQ(dialogs.adds[0].Preset.Url, Q("https://shop.example.com"));
+  EXPECT_EQ(dialogs.adds[0].Preset.Phone, Q("+4930123"));
+  EXPECT_EQ(dialogs.adds[0].Preset.Message, Q("Open daily\n"));
+  QTreeWidget* campaigns = List("lvCampaigns");
+  ASSERT_EQ(campaigns->topLevelItemCount(), 1);
+  EXPECT_EQ(campaigns->topLevelItem(0)->text(1), Q("vCard")) << "the row has the editor's type";
+
+  window->HandleDroppedFiles({empty});
+  EXPECT_EQ(dialogs.adds.size(), 1u) << "a vCard file without a card opens nothing";
+
+  const QString offer = home.filePath(Q("offer.txt"));
+  window->HandleDroppedFiles({offer, card});
+  ASSERT_EQ(dialogs.adds.size(), 2u);
+  EXPECT_EQ(dialogs.adds[1].Type, ctFile);
+  EXPECT_EQ(dialogs.adds[1].Preset.FilePath, offer);
+}
+
+TEST_F(MainWindowTest, WritesItsTextsIntoAnEmptyLanguageFileAndReadsThemBack) {
+  Open().show();
+  window->hide();
+  IniFile written(LanguageFile());
+  const QString section = Q("English");
+  EXPECT_EQ(written.Value(section, Q("fmMain_Caption")), window->windowTitle());
+  EXPECT_EQ(written.Value(section, Q("fmMain_acSenderStart")), Q("&Start"));
+  EXPECT_EQ(written.Value(section, Q("fmMain_acSenderStart_Hint")), Q("Start Sending"));
+  EXPECT_EQ(written.Value(section, Q("fmMain_acCampaignsEdit_Hint")), Q("Edit select campaign"));
+  EXPECT_EQ(written.Value(section, Q("fmMain_lvCampaigns_2")), Q("Schedule"));
+  EXPECT_EQ(written.Value(section, Q("fmMain_lvProcess_3")), Q("MAC"));
+  EXPECT_EQ(written.Value(section, Q("fmMain_lvAPIs_2")), Q("Action"));
+  EXPECT_EQ(written.Value(section, Q("fmMain_ActionManager_0")), Q("&Sender"));
+  EXPECT_EQ(written.Value(section, Q("fmMain_ActionManager_2")), Q("&Add"));
+  EXPECT_EQ(written.Value(section, Q("fmMain_ActionManager_5")), Q("&Help"));
+  window.reset();
+
+  IniFile edited(LanguageFile());
+  ASSERT_TRUE(edited.SetValue(section, Q("fmMain_acSenderStart"), Q("Go")));
+  TStrings reread(LanguageFile());
+  window = std::make_unique<TfmMain>(
+      TfmMain::Services{transaction, reread, boxes, dialogs, nullptr, nullptr, true, false});
+  window->show();
+  EXPECT_EQ(Action("acSenderStart")->text(), Q("Go"));
+  EXPECT_EQ(Action("acSenderStart")->statusTip(), Q("Start Sending"));
+  window->hide();
+  window.reset();
+}
+
+}  // namespace
+}  // namespace qmb::testing
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
