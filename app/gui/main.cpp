@@ -20,6 +20,7 @@
 #include "qmbQtEventLoop.h"
 #include "secretStore.h"
 #include "splashWindow.h"
+#include "stopSignals.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ void Wait(int milliseconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The database engine catches SIGINT and SIGTERM for itself; the program ends on them as on
+  // Exit, only without asking.
+  qmb::StopSignals::BlockInThisProcess();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Olvenar"));
   QApplication::setApplicationDisplayName(QStringLiteral("Olvenar"));
@@ -82,6 +86,10 @@ int main(int argc, char** argv) {
                                         backend.Simulated(),
                                         settings.StartSender()};
   qmb::TfmMain fmMain(services);
+  const qmb::StopSignals stopSignals([&fmMain] {
+    fmMain.Controller().acSenderStop();
+    QApplication::exit(0);
+  });
   splash.hide();
   fmMain.show();
   return QApplication::exec();

@@ -81,7 +81,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     if (!stopped) status = kFailed;
     QCoreApplication::exit(status);
   };
-  StopSignals stopSignals(stop);
+  qmb::StopSignals stopSignals(stop);
   QTimer duration;
   duration.setSingleShot(true);
   QObject::connect(&duration, &QTimer::timeout, stop);

@@ -10,7 +10,7 @@
 #include "stopSignals.h"
 
 int main(int argc, char** argv) {
-  olvenar::StopSignals::BlockInThisProcess();
+  qmb::StopSignals::BlockInThisProcess();
   olvenar::HeadlessOptions options;
   if (const std::string error = olvenar::ParseHeadlessOptions(argc, argv, options);
       !error.empty()) {
