@@ -10,39 +10,15 @@
 
 #include "DatabaseFixture.h"
 #include "appSettings.h"
+#include "guiTestDoubles.h"
 #include "secretStore.h"
 
 namespace qmb {
 namespace {
 
 using olvenar::db::testing::TempFolder;
-
-// A temporary home for the settings, the credentials and the data, in place before anything
-// asks for those folders, so the user's own are never touched.
-struct TempHome {
-  TempHome() {
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder.Path() / "config").string()));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder.Path() / "data").string()));
-  }
-  TempFolder folder;
-};
-
-class FakeSecrets : public SecretStore {
- public:
-  std::optional<QString> Read(const QString& name) override {
-    if (!values.contains(name)) return std::nullopt;
-    return values.value(name);
-  }
-  bool Write(const QString& name, const QString& value) override {
-    if (!writable) return false;
-    values.insert(name, value);
-    return true;
-  }
-  QString Where() const override { return QStringLiteral("in the test"); }
-
-  QMap<QString, QString> values;
-  bool writable = true;
-};
+using testing::FakeSecrets;
+using testing::TempHome;
 
 // Every test gets its own config and data folders, so the user's own are never touched.
 class AppSettingsTest : public ::testing::Test {

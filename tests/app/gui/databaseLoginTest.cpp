@@ -12,6 +12,7 @@
 #include "appSettings.h"
 #include "databaseLogin.h"
 #include "dbSettingsDialog.h"
+#include "guiTestDoubles.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
 
@@ -19,55 +20,9 @@ namespace qmb {
 namespace {
 
 using olvenar::db::testing::TempFolder;
-
-// A temporary home for the settings, the credentials and the data, in place before anything
-// asks for those folders, so the user's own are never touched.
-struct TempHome {
-  TempHome() {
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder.Path() / "config").string()));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder.Path() / "data").string()));
-  }
-  TempFolder folder;
-};
-
-class FakeSecrets : public SecretStore {
- public:
-  std::optional<QString> Read(const QString& name) override {
-    if (!values.contains(name)) return std::nullopt;
-    return values.value(name);
-  }
-  bool Write(const QString& name, const QString& value) override {
-    values.insert(name, value);
-    return true;
-  }
-  QString Where() const override { return QStringLiteral("in the test"); }
-  QMap<QString, QString> values;
-};
-
-// Answers the Yes/No boxes from a script and remembers every box.
-class FakeBoxes : public MessageBoxes {
- public:
-  bool AskYesNo(QWidget*, QMessageBox::Icon icon, const QString& text) override {
-    asked.push_back({icon, text});
-    if (answers.empty()) {
-      ADD_FAILURE() << "unexpected question: " << text.toStdString();
-      return false;
-    }
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  void ShowError(QWidget*, const QString& text) override { errors.push_back(text); }
-  void ShowInformation(QWidget*, const QString& text) override { information.push_back(text); }
-
-  struct Box {
-    QMessageBox::Icon icon;
-    QString text;
-  };
-  std::deque<bool> answers;
-  std::vector<Box> asked;
-  QStringList errors, information;
-};
+using testing::FakeBoxes;
+using testing::FakeSecrets;
+using testing::TempHome;
 
 class DatabaseLoginTest : public ::testing::Test {
  protected:

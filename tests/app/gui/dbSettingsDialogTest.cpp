@@ -13,6 +13,7 @@
 #include "DatabaseFixture.h"
 #include "appSettings.h"
 #include "dbSettingsDialog.h"
+#include "guiTestDoubles.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
 
@@ -20,42 +21,9 @@ namespace qmb {
 namespace {
 
 using olvenar::db::testing::TempFolder;
-
-// A temporary home for the settings, the credentials and the data, in place before anything
-// asks for those folders, so the user's own are never touched.
-struct TempHome {
-  TempHome() {
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder.Path() / "config").string()));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder.Path() / "data").string()));
-  }
-  TempFolder folder;
-};
-
-class FakeSecrets : public SecretStore {
- public:
-  std::optional<QString> Read(const QString& name) override {
-    if (!values.contains(name)) return std::nullopt;
-    return values.value(name);
-  }
-  bool Write(const QString& name, const QString& value) override {
-    values.insert(name, value);
-    return true;
-  }
-  QString Where() const override { return QStringLiteral("Passwords are kept in the test."); }
-  QMap<QString, QString> values;
-};
-
-class FakeBoxes : public MessageBoxes {
- public:
-  bool AskYesNo(QWidget*, QMessageBox::Icon, const QString& text) override {
-    asked.append(text);
-    return answer;
-  }
-  void ShowError(QWidget*, const QString& text) override { errors.append(text); }
-  void ShowInformation(QWidget*, const QString&) override {}
-  bool answer = false;
-  QStringList asked, errors;
-};
+using testing::FakeBoxes;
+using testing::FakeSecrets;
+using testing::TempHome;
 
 class DbSettingsDialogTest : public ::testing::Test {
  protected:
@@ -140,18 +108,18 @@ TEST_F(DbSettingsDialogTest, OKStoresTheFieldsWithoutAskingForAServerOrAnExistin
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(Fields(settings.ReadLogin()), fields);
   }
-  EXPECT_TRUE(boxes.asked.isEmpty());
+  EXPECT_TRUE(boxes.asked.empty());
 }
 
 TEST_F(DbSettingsDialogTest, AFileThatCannotBeCreatedKeepsTheDialogOpenAndSavesNothing) {
   QFile blocker(InFolder("plain-file"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  boxes.answer = true;
+  boxes.answers = {true};
   TfmDbSettings dialog(settings, strings, boxes);
   dialog.edPath->setText(InFolder("plain-file") + "/Olvenar.fdb");  // under a file, not a folder
   dialog.btOK->click();
-  EXPECT_EQ(boxes.asked.size(), 1);
+  EXPECT_EQ(boxes.asked.size(), 1u);
   ASSERT_EQ(boxes.errors.size(), 1);
   EXPECT_NE(dialog.result(), QDialog::Accepted);
   EXPECT_FALSE(settings.HasSettingsKey());

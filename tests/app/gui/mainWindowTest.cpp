@@ -18,6 +18,7 @@
 #include "SimWire.h"
 #include "contentFolders.h"
 #include "dbSender.h"
+#include "guiTestDoubles.h"
 #include "iniFile.h"
 #include "mainWindowDialogs.h"
 #include "messageBoxes.h"
@@ -35,21 +36,6 @@ using ::testing::IsEmpty;
 QString Q(const char* text) {
   return QString::fromUtf8(text);
 }
-
-class FakeBoxes : public MessageBoxes {
- public:
-  bool AskYesNo(QWidget*, QMessageBox::Icon, const QString& text) override {
-    questions.push_back(text);
-    return answerYes;
-  }
-  void ShowError(QWidget*, const QString& text) override { errors.push_back(text); }
-  void ShowInformation(QWidget*, const QString& text) override { information.push_back(text); }
-
-  bool answerYes = true;
-  std::vector<QString> questions;
-  std::vector<QString> errors;
-  std::vector<QString> information;
-};
 
 class FakeDialogs : public MainWindowDialogs {
  public:
@@ -192,8 +178,9 @@ TEST_F(MainWindowTest, KeepsACampaignARadioIsSending) {
   QTreeWidget* campaigns = List("lvCampaigns");
   campaigns->setCurrentItem(campaigns->topLevelItem(0));  // "Running", first by name
 
+  boxes.answers = {true, true};
   Action("acCampaignsDelete")->trigger();
-  EXPECT_THAT(boxes.questions, ElementsAre(Q("Are you sure you want to delete the campaign?")));
+  EXPECT_THAT(boxes.Questions(), ElementsAre(Q("Are you sure you want to delete the campaign?")));
   EXPECT_THAT(boxes.errors, ElementsAre(Q("The Campaign is running")));
   ASSERT_EQ(campaigns->topLevelItemCount(), 2);
 
@@ -209,22 +196,21 @@ TEST_F(MainWindowTest, CloseAsksFirstAndStopsEverySenderOnYes) {
   Action("acSenderStart")->trigger();
   ASSERT_TRUE(window->Controller().SendingOn());
 
-  boxes.answerYes = false;
+  boxes.answers = {false, true};
   QCloseEvent keep;
   QApplication::sendEvent(window.get(), &keep);
   EXPECT_FALSE(keep.isAccepted());
   EXPECT_TRUE(window->Controller().SendingOn());
   EXPECT_TRUE(window->Controller().Sender(0).Active());
 
-  boxes.answerYes = true;
   QCloseEvent close;
   QApplication::sendEvent(window.get(), &close);
   EXPECT_TRUE(close.isAccepted());
   EXPECT_FALSE(window->Controller().SendingOn());
   EXPECT_FALSE(window->Controller().AnySenderActive());
   EXPECT_EQ(List("lvAPIs")->topLevelItem(1)->text(2), Q("Stopped"));
-  EXPECT_THAT(boxes.questions, ElementsAre(Q("Are you sure you want to close the application?"),
-                                           Q("Are you sure you want to close the application?")));
+  EXPECT_THAT(boxes.Questions(), ElementsAre(Q("Are you sure you want to close the application?"),
+                                             Q("Are you sure you want to close the application?")));
 }
 
 TEST_F(MainWindowTest, DroppedFilesOpenTheEditorOfTheirKind) {
