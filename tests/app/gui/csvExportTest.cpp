@@ -139,17 +139,3 @@ TEST_F(CsvFileTest, CancelledDialogWritesNothing) {
 
 }  // namespace
 }  // namespace qmb
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  }
-  // The tests answer Qt's own dialog; a platform dialog would be out of their reach.
-  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-  // The file dialog remembers its folders in the user's config folder: not the real user's.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -113,12 +113,3 @@ TEST_F(SplashWindowTest, LinksTurnBoldUnderTheMouseAndOpenTheirOwnText) {
 
 }  // namespace
 }  // namespace qmb
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  }
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
