@@ -30,6 +30,7 @@
 #include "mainWindowDialogs.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
+#include "qmbEventLoop.h"
 
 namespace qmb {
 
@@ -120,21 +121,21 @@ TfmMain::TfmMain(const Services& services, QWidget* parent)
   CreateRadioWorkFolders();
   SetSenderStatus(strings_.STR_SENDER_STOPPED());
 
-  tiAutoRun_ = new QTimer(this);
-  tiAutoRun_->setObjectName(QStringLiteral("tiAutoRun"));
-  tiAutoRun_->setSingleShot(true);
-  tiAutoRun_->setInterval(kAutoRunMs);
-  connect(tiAutoRun_, &QTimer::timeout, this, [this] {
-    // Once only: without a stack five seconds after start-up sending stays off.
-    if (actions_.at(QStringLiteral("acSenderStart"))->isEnabled())
-      actions_.at(QStringLiteral("acSenderStart"))->trigger();
-  });
-  if (services_.StartSender) tiAutoRun_->start();
+  // tiAutoRun: once only, on the library's loop so that its five seconds are the loop's time.
+  if (services_.StartSender) {
+    tiAutoRun_ = EventLoop::current().startTimer(Milliseconds(kAutoRunMs), [this] {
+      tiAutoRun_ = 0;
+      // Without a stack five seconds after start-up sending stays off.
+      if (actions_.at(QStringLiteral("acSenderStart"))->isEnabled())
+        actions_.at(QStringLiteral("acSenderStart"))->trigger();
+    });
+  }
   setAcceptDrops(true);
   UpdateActions();
 }
 
 TfmMain::~TfmMain() {
+  if (tiAutoRun_ != 0) EventLoop::current().killTimer(tiAutoRun_);
   setAcceptDrops(false);
   strings_.OnLanguageChanged = nullptr;
   qmbAPI_.AfterLoad = nullptr;

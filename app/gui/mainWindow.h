@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "qmbAPI.h"
+#include "qmbEventLoop.h"
 #include "senderController.h"
 #include "senderView.h"
 
@@ -17,7 +18,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
-class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -122,7 +122,7 @@ class TfmMain : public QMainWindow, public SenderView {
   QLabel* hintPanel_ = nullptr;
   QLabel* senderPanel_ = nullptr;
   QSystemTrayIcon* TrayIcon_ = nullptr;
-  QTimer* tiAutoRun_ = nullptr;
+  TimerId tiAutoRun_ = 0;
 
   // Last: the controller's senders still report to the lists while it stops them.
   TqmbAPI qmbAPI_;

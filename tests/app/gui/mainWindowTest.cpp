@@ -84,10 +84,21 @@ class MainWindowTest : public olvenar::db::testing::CampaignDatabaseTest {
     CampaignDatabaseTest::TearDown();
   }
 
-  TfmMain& Open() {
-    window = std::make_unique<TfmMain>(
-        TfmMain::Services{transaction, strings, boxes, dialogs, nullptr, nullptr, true, false});
+  TfmMain& Open(bool startSender = false) {
+    window = std::make_unique<TfmMain>(TfmMain::Services{transaction, strings, boxes, dialogs,
+                                                         nullptr, nullptr, true, startSender});
     return *window;
+  }
+
+  // A radio that is plugged in only from the given second on.
+  void ReplaceAirWithRadioFrom(int second) {
+    air.reset();
+    qmbRemoveAllStacks();
+    air = std::make_unique<TqmbSimAir>(
+        R"js({"radios": [{"stack": "Microsoft", "address": "(AA:00:00:00:00:01)", "present": [[)js" +
+            std::to_string(second) + R"js(, null]]}], "phones": []})js",
+        std::filesystem::path(home.path().toStdString()));
+    air->Install();
   }
 
   QAction* Action(const char* name) { return window->findChild<QAction*>(Q(name)); }
@@ -211,6 +222,39 @@ TEST_F(MainWindowTest, CloseAsksFirstAndStopsEverySenderOnYes) {
   EXPECT_EQ(List("lvAPIs")->topLevelItem(1)->text(2), Q("Stopped"));
   EXPECT_THAT(boxes.Questions(), ElementsAre(Q("Are you sure you want to close the application?"),
                                              Q("Are you sure you want to close the application?")));
+}
+
+TEST_F(MainWindowTest, StartsSendingByItselfFiveSecondsAfterCreation) {
+  Open(true);
+  loop.advance(Milliseconds(4900));
+  EXPECT_FALSE(window->Controller().SendingOn());
+  loop.advance(Milliseconds(100));
+  EXPECT_TRUE(window->Controller().SendingOn());
+  EXPECT_TRUE(Action("acSenderStop")->isEnabled());
+}
+
+TEST_F(MainWindowTest, AutoRunTriesOnceOnly) {
+  ReplaceAirWithRadioFrom(10);
+  Open(true);
+  loop.advance(Milliseconds(5000));
+  EXPECT_FALSE(window->Controller().SendingOn()) << "no stack five seconds after creation";
+  loop.advance(Milliseconds(10000));
+  EXPECT_EQ(List("lvAPIs")->topLevelItem(1)->text(1), Q("Simulated"));
+  EXPECT_TRUE(Action("acSenderStart")->isEnabled());
+  EXPECT_FALSE(window->Controller().SendingOn()) << "a radio that arrives later starts nothing";
+}
+
+TEST_F(MainWindowTest, MinimisedItLeavesOnlyTheTrayIcon) {
+  Open().show();
+  EXPECT_FALSE(Action("acShow")->isEnabled());
+  window->showMinimized();
+  QTRY_VERIFY(window->isHidden());
+  EXPECT_TRUE(Action("acShow")->isEnabled());
+  EXPECT_FALSE(Action("acHide")->isEnabled());
+  Action("acShow")->trigger();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isMinimized());
+  window->hide();
 }
 
 TEST_F(MainWindowTest, DroppedFilesOpenTheEditorOfTheirKind) {
