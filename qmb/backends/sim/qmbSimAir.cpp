@@ -23,9 +23,9 @@ void TqmbSimAir::Install() {
   const TqmbSimClock clock(EventLoop::current(), scenario_.TimeScale);
   const auto phones = std::make_shared<const TqmbSimPhones>(scenario_.Phones, clock);
   pushServers_ = std::make_shared<TqmbSimPushServers>(scenario_.Phones);
-  for (const TqmbSimRadioSpec& spec : scenario_.Radios) {
-    auto radio = std::make_shared<TqmbSimRadio>(spec, phones, pushServers_, clock);
-    qmbInstallStack(spec.Api, radio);
+  for (const TqmbSimRadioProfile& profile : scenario_.Radios) {
+    auto radio = std::make_shared<TqmbSimRadio>(profile, phones, pushServers_, clock);
+    qmbInstallStack(profile.Api, radio);
     radios_.push_back(std::move(radio));
   }
 }

@@ -2,11 +2,11 @@
 
 namespace qmb {
 
-TqmbSimPhones::TqmbSimPhones(const std::vector<TqmbSimPhoneSpec>& phones,
+TqmbSimPhones::TqmbSimPhones(const std::vector<TqmbSimPhoneProfile>& phones,
                              const TqmbSimClock& clock) {
-  for (const TqmbSimPhoneSpec& spec : phones) {
-    byAddress_.emplace(spec.Address, phones_.size());
-    phones_.push_back(Phone{spec, TqmbSimTimeline(spec.Present, clock)});
+  for (const TqmbSimPhoneProfile& profile : phones) {
+    byAddress_.emplace(profile.Address, phones_.size());
+    phones_.push_back(Phone{profile, TqmbSimTimeline(profile.Present, clock)});
   }
 }
 
@@ -18,7 +18,7 @@ std::optional<std::size_t> TqmbSimPhones::Find(const TqmbBdAddr& address) const 
 
 bool TqmbSimPhones::InRange(std::size_t index, TqmbBluetoothApi radio, std::int64_t airMs) const {
   const Phone& phone = phones_[index];
-  return phone.Spec.SeenBy.test(radio) && phone.Presence.Contains(airMs);
+  return phone.Profile.SeenBy.test(radio) && phone.Presence.Contains(airMs);
 }
 
 std::vector<std::size_t> TqmbSimPhones::AllInRange(TqmbBluetoothApi radio,

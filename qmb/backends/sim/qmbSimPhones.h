@@ -13,9 +13,9 @@ namespace qmb {
 
 class TqmbSimPhones {
  public:
-  TqmbSimPhones(const std::vector<TqmbSimPhoneSpec>& phones, const TqmbSimClock& clock);
+  TqmbSimPhones(const std::vector<TqmbSimPhoneProfile>& phones, const TqmbSimClock& clock);
 
-  const TqmbSimPhoneSpec& Spec(std::size_t index) const { return phones_[index].Spec; }
+  const TqmbSimPhoneProfile& Profile(std::size_t index) const { return phones_[index].Profile; }
   std::optional<std::size_t> Find(const TqmbBdAddr& address) const;
   bool InRange(std::size_t index, TqmbBluetoothApi radio, std::int64_t airMs) const;
   // Every phone in range of the radio, in scenario order.
@@ -23,7 +23,7 @@ class TqmbSimPhones {
 
  private:
   struct Phone {
-    TqmbSimPhoneSpec Spec;
+    TqmbSimPhoneProfile Profile;
     TqmbSimTimeline Presence;
   };
   std::vector<Phone> phones_;

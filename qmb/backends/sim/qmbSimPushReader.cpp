@@ -102,17 +102,18 @@ std::optional<std::uint8_t> qmbSimObjectPushChannel(
   return std::nullopt;
 }
 
-std::optional<TqmbSimPush> qmbReadSimPush(const TqmbSimField& phone, const TqmbSimPhoneSpec& spec,
+std::optional<TqmbSimPush> qmbReadSimPush(const TqmbSimField& phone,
+                                          const TqmbSimPhoneProfile& profile,
                                           const std::filesystem::path& baseFolder) {
   const auto field = phone.Member("push");
-  const auto channel = qmbSimObjectPushChannel(spec.Records);
+  const auto channel = qmbSimObjectPushChannel(profile.Records);
   if (!channel) {
     if (field) field->Fail("the phone has no Object Push record");
     return std::nullopt;
   }
   TqmbSimPush push;
   push.Channel = *channel;
-  push.Inbox = baseFolder / inboxName(spec.Address);
+  push.Inbox = baseFolder / inboxName(profile.Address);
   if (!field) return push;
 
   if (const auto mode = field->Member("mode")) push.Mode = readMode(*mode);

@@ -26,7 +26,8 @@
 
 namespace qmb {
 
-std::optional<TqmbSimPush> qmbReadSimPush(const TqmbSimField& phone, const TqmbSimPhoneSpec& spec,
+std::optional<TqmbSimPush> qmbReadSimPush(const TqmbSimField& phone,
+                                          const TqmbSimPhoneProfile& profile,
                                           const std::filesystem::path& baseFolder);
 
 // The channel of the first Object Push record among raw SDP attribute lists.

@@ -2,8 +2,8 @@
 
 namespace qmb {
 
-TqmbSimPushServers::TqmbSimPushServers(const std::vector<TqmbSimPhoneSpec>& phones) {
-  for (const TqmbSimPhoneSpec& phone : phones) {
+TqmbSimPushServers::TqmbSimPushServers(const std::vector<TqmbSimPhoneProfile>& phones) {
+  for (const TqmbSimPhoneProfile& phone : phones) {
     const bool serves = phone.Push && phone.Push->Mode != TqmbSimPushMode::Refuse;
     servers_.push_back(serves ? std::make_unique<TqmbSimPushServer>(*phone.Push) : nullptr);
   }

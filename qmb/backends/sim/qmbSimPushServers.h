@@ -15,7 +15,7 @@ namespace qmb {
 class TqmbSimPushServers {
  public:
   // Starts a server for every phone that has one and does not refuse links.
-  explicit TqmbSimPushServers(const std::vector<TqmbSimPhoneSpec>& phones);
+  explicit TqmbSimPushServers(const std::vector<TqmbSimPhoneProfile>& phones);
 
   // A socket connected to the phone's server; invalid when it has none or the servers stopped.
   TqmbFd Connect(std::size_t phoneIndex);

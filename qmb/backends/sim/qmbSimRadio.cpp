@@ -12,17 +12,17 @@ namespace {
 constexpr double kInquiryUnitSeconds = 1.28;
 }
 
-TqmbSimRadio::TqmbSimRadio(const TqmbSimRadioSpec& spec,
+TqmbSimRadio::TqmbSimRadio(const TqmbSimRadioProfile& profile,
                            std::shared_ptr<const TqmbSimPhones> phones,
                            std::shared_ptr<TqmbSimPushServers> pushServers,
                            const TqmbSimClock& clock)
-    : spec_(spec),
+    : profile_(profile),
       phones_(std::move(phones)),
       pushServers_(std::move(pushServers)),
       clock_(clock),
-      presence_(spec.Present, clock),
-      inquiryFails_(spec.InquiryFails, clock),
-      name_(spec.Name) {}
+      presence_(profile.Present, clock),
+      inquiryFails_(profile.InquiryFails, clock),
+      name_(profile.Name) {}
 
 bool TqmbSimRadio::Present() const {
   return presence_.Contains(clock_.NowMs());
@@ -79,7 +79,7 @@ void TqmbSimRadio::CrossEdge(std::int64_t edgeMs) {
 
 std::optional<TqmbBdAddr> TqmbSimRadio::LocalAddress() {
   if (!Present()) return std::nullopt;
-  return spec_.Address;
+  return profile_.Address;
 }
 
 std::optional<std::string> TqmbSimRadio::LocalName() {
@@ -89,7 +89,7 @@ std::optional<std::string> TqmbSimRadio::LocalName() {
 }
 
 bool TqmbSimRadio::SetLocalName(const std::string& utf8Name) {
-  if (!Present() || spec_.SetNameFails) return false;
+  if (!Present() || profile_.SetNameFails) return false;
   std::lock_guard lock(mutex_);
   name_ = utf8Name;
   return true;
@@ -154,9 +154,9 @@ std::optional<std::vector<TqmbBdAddr>> TqmbSimRadio::EndInquiry(std::int64_t sta
   if (!presence_.Contains(endMs) || inquiryFails_.Contains(startMs)) return std::nullopt;
   std::vector<TqmbBdAddr> addresses;
   std::lock_guard lock(mutex_);
-  for (std::size_t index : phones_->AllInRange(spec_.Api, endMs)) {
+  for (std::size_t index : phones_->AllInRange(profile_.Api, endMs)) {
     known_.insert(index);
-    addresses.push_back(phones_->Spec(index).Address);
+    addresses.push_back(phones_->Profile(index).Address);
   }
   return addresses;
 }
@@ -165,26 +165,26 @@ std::vector<TqmbBdAddr> TqmbSimRadio::KnownAddresses() {
   std::vector<TqmbBdAddr> addresses;
   std::lock_guard lock(mutex_);
   for (std::size_t index : known_)
-    addresses.push_back(phones_->Spec(index).Address);
+    addresses.push_back(phones_->Profile(index).Address);
   return addresses;
 }
 
-const TqmbSimPhoneSpec* TqmbSimRadio::KnownPhone(const TqmbBdAddr& address) {
+const TqmbSimPhoneProfile* TqmbSimRadio::KnownPhone(const TqmbBdAddr& address) {
   if (!Present()) return nullptr;
   const auto index = phones_->Find(address);
   std::lock_guard lock(mutex_);
   if (!index || known_.count(*index) == 0) return nullptr;
-  return &phones_->Spec(*index);
+  return &phones_->Profile(*index);
 }
 
 std::optional<std::string> TqmbSimRadio::RemoteName(const TqmbBdAddr& address) {
-  const TqmbSimPhoneSpec* phone = KnownPhone(address);
+  const TqmbSimPhoneProfile* phone = KnownPhone(address);
   if (phone == nullptr) return std::nullopt;
   return phone->Name;
 }
 
 std::optional<std::uint32_t> TqmbSimRadio::RemoteClass(const TqmbBdAddr& address) {
-  const TqmbSimPhoneSpec* phone = KnownPhone(address);
+  const TqmbSimPhoneProfile* phone = KnownPhone(address);
   if (phone == nullptr) return std::nullopt;
   return phone->ClassOfDevice;
 }
@@ -193,7 +193,7 @@ std::optional<std::size_t> TqmbSimRadio::PhoneInRange(const TqmbBdAddr& address)
   const std::int64_t nowMs = clock_.NowMs();
   if (!presence_.Contains(nowMs)) return std::nullopt;
   const auto index = phones_->Find(address);
-  if (!index || !phones_->InRange(*index, spec_.Api, nowMs)) return std::nullopt;
+  if (!index || !phones_->InRange(*index, profile_.Api, nowMs)) return std::nullopt;
   return index;
 }
 
@@ -202,7 +202,7 @@ TqmbServiceSearch TqmbSimRadio::SearchServices(const TqmbBdAddr& address,
   TqmbServiceSearch search;
   const auto index = PhoneInRange(address);
   if (!index) return search;
-  for (const auto& record : phones_->Spec(*index).Records) {
+  for (const auto& record : phones_->Profile(*index).Records) {
     if (qmbSimRecordOffers(record, classUuid)) search.AttributeLists.push_back(record);
   }
   search.Result =
@@ -213,7 +213,7 @@ TqmbServiceSearch TqmbSimRadio::SearchServices(const TqmbBdAddr& address,
 std::int32_t TqmbSimRadio::Pair(const TqmbBdAddr& address, const std::string& pin) {
   const auto index = PhoneInRange(address);
   if (!index) return QMB_INTERNAL_ERROR;
-  const TqmbSimPhoneSpec& phone = phones_->Spec(*index);
+  const TqmbSimPhoneProfile& phone = phones_->Profile(*index);
   std::lock_guard lock(mutex_);
   if (paired_.count(*index) != 0) return QMB_ALREADY_PAIRED;
   switch (phone.Pairing) {
@@ -253,7 +253,7 @@ TqmbRfcommLink TqmbSimRadio::ConnectRfcomm(const TqmbBdAddr& address, std::uint8
   if (stop.stop_requested()) return TqmbRfcommLink{QMB_CONNECTION_TERMINATED, -1};
   const auto index = PhoneInRange(address);
   if (!index) return TqmbRfcommLink{QMB_CONNECTION_REJECTED, -1};
-  const auto& push = phones_->Spec(*index).Push;
+  const auto& push = phones_->Profile(*index).Push;
   if (!push || push->Mode == TqmbSimPushMode::Refuse || channel != push->Channel) {
     return TqmbRfcommLink{QMB_CONNECTION_REJECTED, -1};
   }
@@ -275,7 +275,7 @@ std::int32_t TqmbSimRadio::AuthenticateLink(const TqmbBdAddr& address, std::size
     std::lock_guard lock(mutex_);
     if (paired_.count(index) != 0) return QMB_SUCCESS;
     if (!requested) {
-      return phones_->Spec(index).Push->RequireAuth ? QMB_ACCESS_DENIED : QMB_SUCCESS;
+      return phones_->Profile(index).Push->RequireAuth ? QMB_ACCESS_DENIED : QMB_SUCCESS;
     }
     handler = authenticationHandler_;
   }

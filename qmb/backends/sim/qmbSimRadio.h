@@ -20,7 +20,7 @@ namespace qmb {
 // servers.
 class TqmbSimRadio : public TqmbStackBackend, public std::enable_shared_from_this<TqmbSimRadio> {
  public:
-  TqmbSimRadio(const TqmbSimRadioSpec& spec, std::shared_ptr<const TqmbSimPhones> phones,
+  TqmbSimRadio(const TqmbSimRadioProfile& profile, std::shared_ptr<const TqmbSimPhones> phones,
                std::shared_ptr<TqmbSimPushServers> pushServers, const TqmbSimClock& clock);
 
   void Open(TqmbBluetoothApi api, TqmbSinkPtr loaderSink) override;
@@ -57,7 +57,7 @@ class TqmbSimRadio : public TqmbStackBackend, public std::enable_shared_from_thi
   std::optional<std::vector<TqmbBdAddr>> EndInquiry(std::int64_t startMs);
   std::vector<TqmbBdAddr> KnownAddresses();
   // The phone, when the radio is present and its cache knows it.
-  const TqmbSimPhoneSpec* KnownPhone(const TqmbBdAddr& address);
+  const TqmbSimPhoneProfile* KnownPhone(const TqmbBdAddr& address);
   std::optional<std::size_t> PhoneInRange(const TqmbBdAddr& address) const;
   // Whether a link to the phone may open: 0 or the result code that refuses it.
   std::int32_t AuthenticateLink(const TqmbBdAddr& address, std::size_t index, bool requested);
@@ -67,7 +67,7 @@ class TqmbSimRadio : public TqmbStackBackend, public std::enable_shared_from_thi
   void CrossEdge(std::int64_t edgeMs);
   void ForgetInquiry(const TqmbSink* replyTo);
 
-  const TqmbSimRadioSpec spec_;
+  const TqmbSimRadioProfile profile_;
   const std::shared_ptr<const TqmbSimPhones> phones_;
   const std::shared_ptr<TqmbSimPushServers> pushServers_;
   const TqmbSimClock clock_;

@@ -28,7 +28,7 @@ struct TqmbSimWindow {
 
 using TqmbSimWindows = std::vector<TqmbSimWindow>;
 
-struct TqmbSimRadioSpec {
+struct TqmbSimRadioProfile {
   TqmbBluetoothApi Api = baBlueSoleil;
   TqmbBdAddr Address{};
   std::string Name;
@@ -71,7 +71,7 @@ struct TqmbSimPush {
   std::optional<TqmbSimEndpoint> Forward;
 };
 
-struct TqmbSimPhoneSpec {
+struct TqmbSimPhoneProfile {
   TqmbBdAddr Address{};
   std::string Name;
   std::uint32_t ClassOfDevice = 0;
@@ -88,8 +88,8 @@ struct TqmbSimPhoneSpec {
 
 struct TqmbSimScenario {
   double TimeScale = 1.0;
-  std::vector<TqmbSimRadioSpec> Radios;
-  std::vector<TqmbSimPhoneSpec> Phones;
+  std::vector<TqmbSimRadioProfile> Radios;
+  std::vector<TqmbSimPhoneProfile> Phones;
   // Where paths inside the scenario are relative to.
   std::filesystem::path BaseFolder;
 };

@@ -135,8 +135,8 @@ TqmbSimPairing readPairing(const Field& field) {
              R"(, expected "accept", "refuse" or "cancel")");
 }
 
-TqmbSimRadioSpec readRadio(const Field& field) {
-  TqmbSimRadioSpec radio;
+TqmbSimRadioProfile readRadio(const Field& field) {
+  TqmbSimRadioProfile radio;
   radio.Api = readStack(field.Required("stack"));
   radio.Address = readAddress(field.Required("address"));
   if (const auto name = field.Member("name")) radio.Name = name->Text();
@@ -146,9 +146,9 @@ TqmbSimRadioSpec readRadio(const Field& field) {
   return radio;
 }
 
-TqmbSimPhoneSpec readPhone(const Field& field, std::bitset<QMB_STACK_COUNT> radios,
-                           const std::filesystem::path& baseFolder) {
-  TqmbSimPhoneSpec phone;
+TqmbSimPhoneProfile readPhone(const Field& field, std::bitset<QMB_STACK_COUNT> radios,
+                              const std::filesystem::path& baseFolder) {
+  TqmbSimPhoneProfile phone;
   phone.Address = readAddress(field.Required("address"));
   if (const auto name = field.Member("name")) phone.Name = name->Text();
   if (const auto classOfDevice = field.Member("class")) {
@@ -192,7 +192,7 @@ TqmbSimScenario qmbReadSimScenario(const std::string& jsonText,
 
   std::bitset<QMB_STACK_COUNT> radios;
   for (const Field& item : root.Required("radios").Items()) {
-    TqmbSimRadioSpec radio = readRadio(item);
+    TqmbSimRadioProfile radio = readRadio(item);
     if (radios.test(radio.Api)) {
       item.Required("stack").Fail(std::string(qmbSimQuoted(qmbStackName(radio.Api))) +
                                   " has a radio already");
@@ -204,7 +204,7 @@ TqmbSimScenario qmbReadSimScenario(const std::string& jsonText,
   std::set<TqmbBdAddr> addresses;
   if (const auto phones = root.Member("phones")) {
     for (const Field& item : phones->Items()) {
-      TqmbSimPhoneSpec phone = readPhone(item, radios, baseFolder);
+      TqmbSimPhoneProfile phone = readPhone(item, radios, baseFolder);
       if (!addresses.insert(phone.Address).second) {
         item.Required("address").Fail(qmbSimQuoted(qmbAddressToString(phone.Address)) +
                                       " is declared twice");

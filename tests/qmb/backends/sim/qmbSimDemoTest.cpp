@@ -19,7 +19,7 @@ TEST_F(SimAirFixture, TheDemoScenarioLoadsAndItsRecordsAreServices) {
   EXPECT_EQ(scenario.Phones.size(), 12u);
 
   int withObjectPush = 0;
-  for (const TqmbSimPhoneSpec& phone : scenario.Phones) {
+  for (const TqmbSimPhoneProfile& phone : scenario.Phones) {
     bool objectPush = false;
     for (const auto& record : phone.Records) {
       const TqmbSDPParser parser(record.data(), record.size());
@@ -37,7 +37,7 @@ TEST_F(SimAirFixture, TheDemoScenarioLoadsAndItsRecordsAreServices) {
   // never answers and one forbids the push.
   std::map<TqmbSimPushMode, int> modes;
   std::set<std::filesystem::path> inboxes;
-  for (const TqmbSimPhoneSpec& phone : scenario.Phones) {
+  for (const TqmbSimPhoneProfile& phone : scenario.Phones) {
     if (!phone.Push) continue;
     ++modes[phone.Push->Mode];
     if (phone.Push->Mode == TqmbSimPushMode::Accept) {

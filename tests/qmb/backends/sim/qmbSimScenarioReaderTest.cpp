@@ -98,7 +98,7 @@ TEST(ScenarioReader, FillsDefaultsAndIgnoresUnknownFields) {
   EXPECT_EQ(scenario.TimeScale, 1.0);
   EXPECT_EQ(scenario.BaseFolder, "/scenarios");
   ASSERT_EQ(scenario.Radios.size(), 2u);
-  const TqmbSimRadioSpec& widComm = scenario.Radios[0];
+  const TqmbSimRadioProfile& widComm = scenario.Radios[0];
   EXPECT_EQ(widComm.Api, baWidComm);
   EXPECT_EQ(widComm.Name, "");
   ASSERT_EQ(widComm.Present.size(), 1u);
@@ -109,14 +109,14 @@ TEST(ScenarioReader, FillsDefaultsAndIgnoresUnknownFields) {
   EXPECT_TRUE(scenario.Radios[1].Present.empty());
 
   ASSERT_EQ(scenario.Phones.size(), 2u);
-  const TqmbSimPhoneSpec& first = scenario.Phones[0];
+  const TqmbSimPhoneProfile& first = scenario.Phones[0];
   EXPECT_EQ(qmbAddressToString(first.Address), "(00:1A:2B:3C:4D:5E)");
   EXPECT_EQ(first.ClassOfDevice, 0x5A020Cu);
   EXPECT_EQ(first.SeenBy, (std::bitset<QMB_STACK_COUNT>().set(baWidComm).set(baMicrosoft)));
   EXPECT_EQ(first.Pairing, TqmbSimPairing::Accept);
   EXPECT_FALSE(first.Pin);
   EXPECT_TRUE(first.Records.empty());
-  const TqmbSimPhoneSpec& second = scenario.Phones[1];
+  const TqmbSimPhoneProfile& second = scenario.Phones[1];
   EXPECT_EQ(second.ClassOfDevice, 0x20080Cu);
   EXPECT_EQ(second.SeenBy, std::bitset<QMB_STACK_COUNT>().set(baWidComm));
   EXPECT_EQ(second.Pin, "1234");
