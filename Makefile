@@ -16,7 +16,8 @@ setup:
 	bash scripts/install-deps.sh
 
 build:
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLVENAR_TESTS=OFF
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLVENAR_TESTS=OFF \
+	  -DOLVENAR_BENCHMARKS=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The tests run in a debug build with AddressSanitizer and UndefinedBehaviorSanitizer.

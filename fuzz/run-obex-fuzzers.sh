@@ -5,44 +5,32 @@
 # build-fuzz/.
 set -euo pipefail
 
-seconds="${1:-60}"
-root="$(cd "$(dirname "$0")/.." && pwd)"
-out="$root/build-fuzz"
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "$0")/common.sh" "$@"
+
 session_corpus="$out/obex-session-corpus"
 xml_corpus="$out/xml-listing-corpus"
 mkdir -p "$session_corpus" "$xml_corpus"
 
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-  -I "$root/qmb" -I "$root/tests/qmb")
-
 # The session needs the whole library (connections, loader, event loop); back-ends stay out.
-"${CLANGXX:-clang++}" "${flags[@]}" "$root/fuzz/obex_session_fuzzer.cpp" "$root"/qmb/*.cpp \
-  -pthread -o "$out/obex_session_fuzzer"
-"${CLANGXX:-clang++}" "${flags[@]}" "$root/fuzz/xml_listing_fuzzer.cpp" "$root/qmb/qmbXML.cpp" \
-  "$root/qmb/qmbOBEXFileSystem.cpp" -o "$out/xml_listing_fuzzer"
-
-# Writes a seed from hexadecimal byte pairs.
-seed() {
-  local file="$1" hex="$2" escaped=""
-  for byte in $hex; do escaped+="\\x$byte"; done
-  printf '%b' "$escaped" >"$file"
-}
+build_fuzzer obex_session_fuzzer "$root"/qmb/*.cpp -I "$root/tests/qmb" -pthread
+build_fuzzer xml_listing_fuzzer "$root/qmb/qmbXML.cpp" "$root/qmb/qmbOBEXFileSystem.cpp"
 
 # Session seeds: a mode byte (1 chains operations in the handlers), then operation and argument
 # pairs; 0C n feeds the next n bytes as responses. The server maximum is 256 throughout.
 connected="00 00 0C 07 A0 00 07 10 00 01 00"
-seed "$session_corpus/push" "00 $connected 01 05 0C 03 90 00 03 0C 03 90 00 03 \
+seed_hex "$session_corpus/push" "00 $connected 01 05 0C 03 90 00 03 0C 03 90 00 03 \
   0C 03 A0 00 03 08 00 0C 03 A0 00 03"
-seed "$session_corpus/chained-push" "01 $connected 0C 03 90 00 03 0C 03 90 00 03 \
+seed_hex "$session_corpus/chained-push" "01 $connected 0C 03 90 00 03 0C 03 90 00 03 \
   0C 03 A0 00 03 0C 03 A0 00 03"
-seed "$session_corpus/get-with-id" "00 00 00 0C 0C A0 00 0C 10 00 01 00 CB 00 00 00 2A 02 00 \
+seed_hex "$session_corpus/get-with-id" "00 00 00 0C 0C A0 00 0C 10 00 01 00 CB 00 00 00 2A 02 00 \
   0C 11 90 00 11 C3 00 00 00 05 48 00 05 48 65 48 00 04 21 0C 09 A0 00 09 49 00 06 6C 6C 6F"
-seed "$session_corpus/abort" "00 $connected 01 08 0C 03 90 00 03 07 00 0C 03 90 00 03 \
+seed_hex "$session_corpus/abort" "00 $connected 01 08 0C 03 90 00 03 07 00 0C 03 90 00 03 \
   0C 03 A0 00 03"
-seed "$session_corpus/timeout" "00 $connected 01 05 0C 03 90 00 03 09 FF 09 FF"
-seed "$session_corpus/folders" "00 $connected 04 03 0C 03 A0 00 03 04 01 0C 03 A0 00 03 \
+seed_hex "$session_corpus/timeout" "00 $connected 01 05 0C 03 90 00 03 09 FF 09 FF"
+seed_hex "$session_corpus/folders" "00 $connected 04 03 0C 03 A0 00 03 04 01 0C 03 A0 00 03 \
   05 03 0C 03 C3 00 03 03 03 0C 03 A0 00 03 0A 00"
-seed "$session_corpus/listing" "00 $connected 06 00 0C 6A 90 00 6A 48 00 67 \
+seed_hex "$session_corpus/listing" "00 $connected 06 00 0C 6A 90 00 6A 48 00 67 \
   3C 3F 78 6D 6C 20 76 65 72 73 69 6F 6E 3D 22 31 2E 30 22 3F 3E 3C 66 6F 6C 64 65 72 2D 6C 69 \
   73 74 69 6E 67 20 76 65 72 73 69 6F 6E 3D 22 31 2E 30 22 3E 3C 66 6F 6C 64 65 72 20 6E 61 6D \
   65 3D 22 61 22 20 75 73 65 72 2D 70 65 72 6D 3D 22 52 57 44 22 2F 3E 3C 66 69 6C 65 20 6E 61 \
@@ -59,8 +47,6 @@ printf '%s' '<?xml version="1.0"?>
 printf '%s' '<a b="1"><!-- c --><![CDATA[ <d> ]]><?e f?><g h='"'"'i'"'"'/></a>' >"$xml_corpus/markup"
 
 status=0
-"$out/obex_session_fuzzer" -max_total_time="$seconds" -dict="$root/fuzz/obex_session.dict" \
-  -artifact_prefix="$out/obex-" -print_final_stats=1 "$session_corpus" || status=$?
-"$out/xml_listing_fuzzer" -max_total_time="$seconds" -dict="$root/fuzz/xml_listing.dict" \
-  -artifact_prefix="$out/xml-" -print_final_stats=1 "$xml_corpus" || status=$?
+run_fuzzer obex_session_fuzzer "$session_corpus" "$root/fuzz/obex_session.dict" || status=$?
+run_fuzzer xml_listing_fuzzer "$xml_corpus" "$root/fuzz/xml_listing.dict" || status=$?
 exit "$status"

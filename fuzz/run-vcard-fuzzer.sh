@@ -4,18 +4,16 @@
 # when the fuzzer finds a crash; the crashing input is left in build-fuzz/.
 set -euo pipefail
 
-seconds="${1:-60}"
-root="$(cd "$(dirname "$0")/.." && pwd)"
-out="$root/build-fuzz"
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "$0")/common.sh" "$@"
+
 corpus="$out/vcard-corpus"
-binary="$out/vcard_fuzzer"
 mkdir -p "$corpus"
 
-"${CLANGXX:-clang++}" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined \
-  -fno-sanitize-recover=undefined -I "$root/qmb" \
-  "$root/fuzz/vcard_fuzzer.cpp" "$root/qmb/qmbvCard.cpp" "$root/qmb/qmbvCardParser.cpp" \
-  "$root/qmb/qmbvCardText.cpp" -o "$binary"
+build_fuzzer vcard_fuzzer "$root/qmb/qmbvCard.cpp" "$root/qmb/qmbvCardParser.cpp" \
+  "$root/qmb/qmbvCardText.cpp"
 
+# Writes a seed from text with backslash escapes.
 seed() { printf '%b' "$2" >"$corpus/$1"; }
 
 # A written card: every property kind, a soft break, a note with CR LF.
@@ -33,5 +31,4 @@ seed mixed 'junk\nbegin:vcard\nFN:Ann\n  Lee\nN;CHARSET=ISO-8859-5;ENCODING=QUOT
 # Windows-1252 text and a soft break at the end of the card.
 seed cp1252 'BEGIN:VCARD\r\nFN:Caf\xe9\r\nNOTE;ENCODING=QUOTED-PRINTABLE:=41=\r\nEND:VCARD\r\n'
 
-exec "$binary" -max_total_time="$seconds" -dict="$root/fuzz/vcard_fuzzer.dict" \
-  -artifact_prefix="$out/" -print_final_stats=1 "$corpus"
+run_fuzzer vcard_fuzzer "$corpus" "$root/fuzz/vcard_fuzzer.dict"

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-dev clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  nlohmann-json3-dev libfmt-dev
+  nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev libjpeg62-turbo-dev fonts-dejavu-core
   libbluetooth-dev libsystemd-dev
   firebird3.0-server firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2

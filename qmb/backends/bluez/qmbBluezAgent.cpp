@@ -19,6 +19,18 @@ constexpr const char* kCapability = "KeyboardDisplay";
 // The daemon takes PIN codes of 1 to 16 characters.
 constexpr std::size_t kMaxPinBytes = 16;
 
+// A call to the daemon's agent manager about this agent; registering also names its capability.
+TqmbBluezBus::Method managerMethod(const char* member) {
+  return {QMB_BLUEZ_SERVICE, kManagerPath, kManagerInterface, member};
+}
+
+TqmbBluezBus::Writer managerArguments(bool withCapability) {
+  return [withCapability](sd_bus_message* m) {
+    return withCapability ? sd_bus_message_append(m, "os", TqmbBluezAgent::ObjectPath, kCapability)
+                          : sd_bus_message_append(m, "o", TqmbBluezAgent::ObjectPath);
+  };
+}
+
 }  // namespace
 
 TqmbBluezAgent::~TqmbBluezAgent() {
@@ -61,32 +73,21 @@ void TqmbBluezAgent::Stop() {
 }
 
 void TqmbBluezAgent::Register(sd_bus* bus) {
-  const TqmbBluezBus::Method manager{QMB_BLUEZ_SERVICE, kManagerPath, kManagerInterface, ""};
-  auto call = [&](const char* member, const TqmbBluezBus::Writer& write) {
-    TqmbBluezBus::Method method = manager;
-    method.Member = member;
-    TqmbBluezBus::CallAsync(bus, method, write, [](sd_bus_message*) {});
+  auto call = [bus](const char* member, bool withCapability) {
+    TqmbBluezBus::CallAsync(bus, managerMethod(member), managerArguments(withCapability),
+                            [](sd_bus_message*) {});
   };
-  call("RegisterAgent",
-       [](sd_bus_message* m) { return sd_bus_message_append(m, "os", ObjectPath, kCapability); });
+  call("RegisterAgent", true);
   bool makeDefault = false;
   {
     std::lock_guard lock(mutex_);
     makeDefault = static_cast<bool>(handler_);
   }
-  if (makeDefault) {
-    call("RequestDefaultAgent",
-         [](sd_bus_message* m) { return sd_bus_message_append(m, "o", ObjectPath); });
-  }
+  if (makeDefault) call("RequestDefaultAgent", false);
 }
 
 TqmbBluezBus::Reply TqmbBluezAgent::CallManager(const char* member, bool withCapability) {
-  return bus_->Call({QMB_BLUEZ_SERVICE, kManagerPath, kManagerInterface, member},
-                    [withCapability](sd_bus_message* m) {
-                      return withCapability
-                                 ? sd_bus_message_append(m, "os", ObjectPath, kCapability)
-                                 : sd_bus_message_append(m, "o", ObjectPath);
-                    });
+  return bus_->Call(managerMethod(member), managerArguments(withCapability));
 }
 
 bool TqmbBluezAgent::SetHandler(TqmbAuthenticationHandler handler) {

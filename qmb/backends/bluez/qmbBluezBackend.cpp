@@ -202,8 +202,7 @@ int TqmbBluezBackend::OnNameOwnerChanged(sd_bus_message* message, void* userdata
   const char* newOwner = nullptr;
   if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) < 0) return 0;
   // A daemon that ends sends no removals: everything it had is gone with it.
-  self->objects_.Clear();
-  self->AfterUpdate(true);
+  self->OnLost();
   if (*newOwner != '\0') self->Resync(sd_bus_message_get_bus(message), true, nullptr);
   return 0;
 }

@@ -2,10 +2,8 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <climits>
-#include <ctime>
 
 namespace qmb {
 
@@ -37,11 +35,11 @@ TqmbBluezBus::Reply readReply(sd_bus_message* message, const TqmbBluezBus::Reade
   return r < 0 ? errnoReply(r) : TqmbBluezBus::Reply{true, {}, {}};
 }
 
+// sd-bus deadlines are CLOCK_MONOTONIC microseconds, which steady_clock reads on Linux.
 std::uint64_t monotonicMicroseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
-         static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(now).count());
 }
 
 }  // namespace
@@ -58,18 +56,18 @@ std::shared_ptr<TqmbBluezBus> TqmbBluezBus::Connect(const std::string& address,
     if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
     if (r >= 0) r = sd_bus_start(bus);
   }
-  const int wakeFd = r >= 0 ? eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1;
-  if (wakeFd < 0) {
+  TqmbFd wakeFd(r >= 0 ? eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1);
+  if (!wakeFd.Valid()) {
     sd_bus_flush_close_unref(bus);
     return nullptr;
   }
-  std::shared_ptr<TqmbBluezBus> result(new TqmbBluezBus(bus, wakeFd, std::move(onLost)));
+  std::shared_ptr<TqmbBluezBus> result(new TqmbBluezBus(bus, std::move(wakeFd), std::move(onLost)));
   result->thread_ = std::thread([raw = result.get()] { raw->Run(); });
   return result;
 }
 
-TqmbBluezBus::TqmbBluezBus(sd_bus* bus, int wakeFd, std::function<void()> onLost)
-    : bus_(bus), wakeFd_(wakeFd), onLost_(std::move(onLost)) {}
+TqmbBluezBus::TqmbBluezBus(sd_bus* bus, TqmbFd wakeFd, std::function<void()> onLost)
+    : bus_(bus), wakeFd_(std::move(wakeFd)), onLost_(std::move(onLost)) {}
 
 TqmbBluezBus::~TqmbBluezBus() {
   Close();
@@ -81,7 +79,7 @@ bool TqmbBluezBus::Post(BusTask task) {
     if (closed_) return false;
     queue_.push_back(std::move(task));
   }
-  eventfd_write(wakeFd_, 1);
+  eventfd_write(wakeFd_.Get(), 1);
   return true;
 }
 
@@ -161,12 +159,12 @@ void TqmbBluezBus::Close() {
     closed_ = true;
   }
   changed_.notify_all();
-  eventfd_write(wakeFd_, 1);
+  eventfd_write(wakeFd_.Get(), 1);
   if (thread_.joinable()) thread_.join();
   queue_.clear();
   sd_bus_flush_close_unref(bus_);
   bus_ = nullptr;
-  close(wakeFd_);
+  wakeFd_.Reset();
 }
 
 void TqmbBluezBus::Run() {
@@ -206,7 +204,7 @@ void TqmbBluezBus::Process() {
 }
 
 void TqmbBluezBus::WaitForWork() {
-  pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, 0, 0}};
+  pollfd fds[2] = {{wakeFd_.Get(), POLLIN, 0}, {-1, 0, 0}};
   nfds_t count = 1;
   int timeoutMs = -1;
   if (!lost_) {
@@ -223,7 +221,7 @@ void TqmbBluezBus::WaitForWork() {
   }
   poll(fds, count, timeoutMs);
   eventfd_t ignored = 0;
-  eventfd_read(wakeFd_, &ignored);
+  eventfd_read(wakeFd_.Get(), &ignored);
 }
 
 }  // namespace qmb

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "qmbFd.h"
+
 namespace qmb {
 
 class TqmbBluezBus {
@@ -68,7 +70,7 @@ class TqmbBluezBus {
     bool abandoned = false;
   };
 
-  TqmbBluezBus(sd_bus* bus, int wakeFd, std::function<void()> onLost);
+  TqmbBluezBus(sd_bus* bus, TqmbFd wakeFd, std::function<void()> onLost);
   void Run();
   void RunQueued();
   void Process();
@@ -76,7 +78,7 @@ class TqmbBluezBus {
   void Finish(const std::shared_ptr<Waiter>& waiter, const std::function<void()>& finish);
 
   sd_bus* bus_;
-  int wakeFd_;
+  TqmbFd wakeFd_;
   std::function<void()> onLost_;
   bool lost_ = false;  // bus thread only
   // Recursive: a task runs under it and may finish its own wait at once.

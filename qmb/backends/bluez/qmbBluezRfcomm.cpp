@@ -19,6 +19,22 @@ namespace qmb {
 
 namespace {
 
+// The result code of a failed connect for its errno.
+std::int32_t connectError(int error) {
+  switch (error) {
+    case ECONNREFUSED:
+    case EHOSTDOWN:
+      return QMB_CONNECTION_REJECTED;
+    case ETIMEDOUT:
+      return QMB_TIMEOUT;
+    case EACCES:
+    case EPERM:
+      return QMB_ACCESS_DENIED;
+    default:
+      return QMB_UNABLE_CONNECT;
+  }
+}
+
 sockaddr_rc rfcommAddress(const TqmbBdAddr& address, std::uint8_t channel) {
   sockaddr_rc result{};
   result.rc_family = AF_BLUETOOTH;
@@ -28,7 +44,7 @@ sockaddr_rc rfcommAddress(const TqmbBdAddr& address, std::uint8_t channel) {
 }
 
 TqmbRfcommLink failure(int error) {
-  return {qmbBluezConnectError(error), -1};
+  return {connectError(error), -1};
 }
 
 // Waits until the socket finished connecting or a stop is requested; false on a stop.
@@ -44,21 +60,6 @@ bool waitConnected(int fd, std::stop_token stop) {
 }
 
 }  // namespace
-
-std::int32_t qmbBluezConnectError(int error) {
-  switch (error) {
-    case ECONNREFUSED:
-    case EHOSTDOWN:
-      return QMB_CONNECTION_REJECTED;
-    case ETIMEDOUT:
-      return QMB_TIMEOUT;
-    case EACCES:
-    case EPERM:
-      return QMB_ACCESS_DENIED;
-    default:
-      return QMB_UNABLE_CONNECT;
-  }
-}
 
 TqmbRfcommLink qmbBluezConnectRfcomm(const TqmbBdAddr& local, const TqmbBdAddr& remote,
                                      std::uint8_t channel, bool authenticate, bool encrypt,

@@ -8,8 +8,6 @@
 
 namespace qmb {
 
-// The result code of a failed connect for its errno.
-std::int32_t qmbBluezConnectError(int error);
 // Connects from the local radio to a channel of the remote device. Either flag asks the kernel for
 // an authenticated, encrypted link. A stop request ends the attempt with 47. The connected socket
 // is handed over in blocking mode.
