@@ -12,6 +12,9 @@ namespace qmb {
 // tree's copy when the program runs from its build folder.
 QString InstalledSchemaScript();
 
+// A new local campaign database from the installed schema script. Raises DatabaseError.
+void CreateCampaignDatabase(const olvenar::db::ConnectionSettings& settings);
+
 // Attaches to the database; a local file that does not exist yet is first created from the
 // schema script, and created is set. Raises DatabaseError with the reason.
 std::unique_ptr<olvenar::db::Connection> OpenCampaignDatabase(

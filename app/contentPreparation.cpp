@@ -87,16 +87,10 @@ QByteArray PromotionJpeg(const olvenar::db::CampaignContent& campaign,
 QString PrepareCampaignFile(olvenar::db::Transaction& transaction, std::int32_t campaignId,
                             int radio, const QString& address) {
   if (campaignId == 0) return {};
-  try {
+  return olvenar::db::InUnitOfWork(transaction, [&] {
     const auto campaign = olvenar::db::GetCampaignContent(transaction, campaignId);
-    const QString path =
-        campaign ? WriteCampaignFile(transaction, *campaign, radio, address) : QString();
-    transaction.Commit();
-    return path;
-  } catch (...) {
-    transaction.Rollback();
-    throw;
-  }
+    return campaign ? WriteCampaignFile(transaction, *campaign, radio, address) : QString();
+  });
 }
 
 }  // namespace qmb

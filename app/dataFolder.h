@@ -8,4 +8,8 @@ namespace qmb {
 // "<XDG data home>/Olvenar", without a trailing separator; not created here.
 QString OlvenarDataFolder();
 
+// A file the program ships: share/olvenar next to the program's bin folder, or sourceCopy (the
+// source tree's file) when the program runs from its build folder.
+QString InstalledDataFile(const QString& fileName, const QString& sourceCopy);
+
 }  // namespace qmb

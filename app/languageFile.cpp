@@ -1,20 +1,16 @@
 #include "languageFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "dataFolder.h"
+
 namespace qmb {
 
 QString InstalledLanguageFile() {
-  if (QCoreApplication::instance()) {
-    const QString installed = QCoreApplication::applicationDirPath() +
-                              QStringLiteral("/../share/olvenar/") +
-                              QString::fromUtf16(kLanguageFileName);
-    if (QFileInfo::exists(installed)) return QDir::cleanPath(installed);
-  }
-  return QStringLiteral(OLVENAR_SOURCE_LANGUAGE_FILE);
+  return InstalledDataFile(QString::fromUtf16(kLanguageFileName),
+                           QStringLiteral(OLVENAR_SOURCE_LANGUAGE_FILE));
 }
 
 QString PrepareLanguageFile(const QString& dataFolder, const QString& seed) {

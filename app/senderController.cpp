@@ -21,23 +21,6 @@ namespace db = olvenar::db;
 constexpr int kLookupAttempts = 10;
 constexpr const char* kUnknownName = "<Unknown>";
 
-// One unit of work on the main transaction: committed when it succeeds, rolled back and raised on
-// when it fails.
-template <typename Work>
-void InUnitOfWork(db::Transaction& transaction, Work&& work) {
-  try {
-    work();
-    transaction.Commit();
-  } catch (...) {
-    // The first error is the one worth reporting; a rollback that fails too adds nothing.
-    try {
-      transaction.Rollback();
-    } catch (const db::DatabaseError&) {
-    }
-    throw;
-  }
-}
-
 // Address text of a radio, empty when there is no radio or the stack cannot tell.
 std::string AddressOf(const TqmbBluetoothRadio* radio) {
   std::string address;
@@ -123,11 +106,7 @@ void SenderController::acSenderStart() {
     TqmbAuthenticator& authenticator = Authenticator(radio);
     authenticator.SetRadio(found);
     if (found->Api == baMicrosoft) authenticator.Open();
-    TqmbProximitySender& sender = Sender(radio);
-    sender.SetSendRadio(found);
-    sender.SetDiscoveryRadio(found);
-    LoadSenderSettings(radio);
-    sender.Start();
+    StartSenderOn(radio, found);
   }
   if (!AnySenderActive()) {
     view_.ShowErrorBox(strings_.STR_UNABLE_START());
@@ -173,17 +152,23 @@ void SenderController::RadioListChanged() {
     if (held(AddressOf(arrived))) continue;
     const int free = FindFreeSender();
     if (free < 0) break;
-    TqmbProximitySender& sender = Sender(free);
-    sender.SetSendRadio(arrived);
-    sender.SetDiscoveryRadio(arrived);
-    LoadSenderSettings(free);
-    sender.Start();
+    StartSenderOn(free, arrived);
   }
+}
+
+// The same radio discovers and pushes; a sender that cannot start says so through its result,
+// which nobody needs here.
+void SenderController::StartSenderOn(int radio, const TqmbBluetoothRadio* found) {
+  TqmbProximitySender& sender = Sender(radio);
+  sender.SetSendRadio(found);
+  sender.SetDiscoveryRadio(found);
+  LoadSenderSettings(radio);
+  sender.Start();
 }
 
 void SenderController::LoadSenderSettings(int radio) {
   TqmbProximitySender& sender = Sender(radio);
-  InUnitOfWork(transaction_, [&] {
+  db::InUnitOfWork(transaction_, [&] {
     const db::SenderSettings settings = db::GetSenderSettings(transaction_);
     // The sender's properties are bytes: only the low 8 bits of each column count.
     sender.SetMaxConnections(static_cast<std::uint8_t>(settings.MaxConnections));
@@ -261,11 +246,10 @@ void SenderController::qmbProximitySenderAcceptDevice(int radio, const TqmbBluet
   if (!Sender(radio).Active()) return;
   if (slot.AcceptedThisCycle == maxPerDongle_) return;
 
-  std::optional<std::int16_t> status;
-  InUnitOfWork(transaction_, [&] {
-    status =
-        db::CheckDevice(transaction_, db::DeviceSighting{device.Address(), name, classOfDevice, "",
-                                                         "", slot.CampaignId, slot.DongleAddress});
+  const std::optional<std::int16_t> status = db::InUnitOfWork(transaction_, [&] {
+    return db::CheckDevice(transaction_,
+                           db::DeviceSighting{device.Address(), name, classOfDevice, "", "",
+                                              slot.CampaignId, slot.DongleAddress});
   });
   accept = status == db::dsAccepted;
   const std::string deviceType =
@@ -289,7 +273,7 @@ void SenderController::qmbProximitySenderGetFiles(int radio, const TqmbBluetooth
 void SenderController::qmbProximitySenderDiscoveryComplete(int radio) {
   std::optional<std::string> name;
   if (const std::int32_t campaignId = SlotOf(radio).CampaignId; campaignId > 0) {
-    InUnitOfWork(transaction_, [&] { name = db::GetCampaignName(transaction_, campaignId); });
+    db::InUnitOfWork(transaction_, [&] { name = db::GetCampaignName(transaction_, campaignId); });
   }
   if (name && !name->empty()) {
     SetRadioAction(radio, ProcessingCampaignText(strings_, Text(*name)));
@@ -308,7 +292,7 @@ void SenderController::qmbProximitySenderSendComplete(int radio, const TqmbBluet
   const PushOutcome outcome = PushOutcomeOf(strings_, error);
   // The row shows the outcome even when the database cannot book it.
   SetProcessStatus(device.Address(), outcome.Text);
-  InUnitOfWork(transaction_, [&] {
+  db::InUnitOfWork(transaction_, [&] {
     db::SetDevice(transaction_, device.Address(), slot.CampaignId, outcome.Result,
                   slot.DongleAddress);
   });
@@ -317,14 +301,14 @@ void SenderController::qmbProximitySenderSendComplete(int radio, const TqmbBluet
 
 void SenderController::qmbProximitySenderStartSleep(int radio) {
   // CampaignId stays: the next cycle hands it to LOCK_CAMPAIGN as the previous campaign.
-  InUnitOfWork(transaction_, [&] { db::UnlockCampaign(transaction_, SlotOf(radio).LockId); });
+  db::InUnitOfWork(transaction_, [&] { db::UnlockCampaign(transaction_, SlotOf(radio).LockId); });
   SetRadioAction(radio, strings_.STR_SLEEPPING());
 }
 
 void SenderController::qmbProximitySenderStopped(int radio) {
   SetRadioAction(radio, strings_.STR_STOPPED());
   RadioSlot& slot = SlotOf(radio);
-  InUnitOfWork(transaction_, [&] {
+  db::InUnitOfWork(transaction_, [&] {
     db::UnlockCampaign(transaction_, slot.LockId);
     db::UnlockAllDevices(transaction_, slot.DongleAddress);
   });

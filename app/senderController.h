@@ -69,6 +69,7 @@ class SenderController {
 
  private:
   void BindHandlers(int radio);
+  void StartSenderOn(int radio, const TqmbBluetoothRadio* found);
 
   void qmbProximitySenderStarted(int radio);
   void qmbProximitySenderDiscoveryStarted(int radio);

@@ -1,6 +1,7 @@
 #include "senderControllerTexts.h"
 
 #include "dbSender.h"
+#include "qmbConsts.h"
 #include "qmbErrors.h"
 
 namespace qmb {
@@ -14,16 +15,9 @@ constexpr std::int32_t kObexForbidden = 117;
 }  // namespace
 
 QString InterfaceName(int stackKind) {
-  switch (stackKind) {
-    case 0:
-      return QStringLiteral("BlueSoleil");
-    case 1:
-      return QStringLiteral("Microsoft");
-    case 2:
-      return QStringLiteral("Toshiba");
-    default:
-      return QStringLiteral("WidComm");
-  }
+  constexpr int kLastStack = QMB_STACK_COUNT - 1;
+  const int stack = stackKind >= 0 && stackKind < kLastStack ? stackKind : kLastStack;
+  return QString::fromLatin1(qmbStackName(static_cast<TqmbBluetoothApi>(stack)));
 }
 
 QString DeviceStatusText(TStrings& strings, std::optional<std::int16_t> status) {

@@ -63,6 +63,9 @@ void CreateDatabase(const ConnectionSettings& settings, const std::filesystem::p
   }
   const std::optional<std::string> text = ReadScript(script);
   if (!text) throw DatabaseError(refusal + "cannot read the script " + script.string());
+  // A folder that cannot be made shows in the engine's own error.
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(settings.Path).parent_path(), ignored);
   std::vector<ScriptStatement> statements;
   try {
     statements = SplitScript(*text);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
 
 namespace Firebird {
 class ITransaction;
@@ -37,5 +38,28 @@ class Transaction {
   Connection& connection_;
   Firebird::ITransaction* transaction_ = nullptr;
 };
+
+// Runs work as one unit on the transaction: committed when it succeeds, rolled back and raised on
+// when it fails. Returns what work returns.
+template <typename Work>
+auto InUnitOfWork(Transaction& transaction, Work&& work) -> std::invoke_result_t<Work&> {
+  try {
+    if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
+      work();
+      transaction.Commit();
+    } else {
+      auto result = work();
+      transaction.Commit();
+      return result;
+    }
+  } catch (...) {
+    // The first error is the one worth reporting; a rollback that fails too adds nothing.
+    try {
+      transaction.Rollback();
+    } catch (...) {
+    }
+    throw;
+  }
+}
 
 }  // namespace olvenar::db

@@ -1,20 +1,15 @@
 #include "bluetoothBackend.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
+#include "dataFolder.h"
 #include "toolStacks.h"
 
 namespace qmb {
 
 QString InstalledDemoScenario() {
-  if (QCoreApplication::instance()) {
-    const QString installed =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/olvenar/demo.json");
-    if (QFileInfo::exists(installed)) return QDir::cleanPath(installed);
-  }
-  return QStringLiteral(OLVENAR_SOURCE_DEMO_SCENARIO);
+  return InstalledDataFile(QStringLiteral("demo.json"),
+                           QStringLiteral(OLVENAR_SOURCE_DEMO_SCENARIO));
 }
 
 bool HasBluetoothAdapter() {

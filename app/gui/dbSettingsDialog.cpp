@@ -11,7 +11,7 @@
 #include <exception>
 
 #include "campaignDatabase.h"
-#include "dbCreateDatabase.h"
+#include "databaseLogin.h"
 #include "localizeForm.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
@@ -122,10 +122,7 @@ bool TfmDbSettings::CreateMissingDatabase(const DatabaseLogin& login) {
           .arg(QDir::toNativeSeparators(login.Path));
   if (!boxes_.AskYesNo(this, QMessageBox::Question, question)) return true;
   try {
-    QDir().mkpath(QFileInfo(login.Path).absolutePath());  // a failure shows in the creation's error
-    olvenar::db::CreateDatabase({std::string(), login.Path.toStdString(),
-                                 login.UserName.toStdString(), login.Password.toStdString()},
-                                InstalledSchemaScript().toStdString());
+    CreateCampaignDatabase(LoginToConnection(login));
   } catch (const std::exception& error) {
     boxes_.ShowError(this, QString::fromStdString(error.what()));
     return false;

@@ -81,6 +81,15 @@ QPixmap DonglePicture() {
   return picture;
 }
 
+// The reports of one campaign, in menu order.
+constexpr std::pair<const char*, CampaignReport> kCampaignReports[] = {
+    {"acReportsProcessed", CampaignReport::Processed},
+    {"acReportsIgnored", CampaignReport::Ignored},
+    {"acReportsRejected", CampaignReport::Rejected},
+    {"acBlackListTermorary", CampaignReport::TemporaryBlackList},
+    {"acReportsHistory", CampaignReport::Log},
+    {"acReportsFoundDevices", CampaignReport::Statistics}};
+
 QIcon StandardIcon(QStyle::StandardPixmap pixmap) {
   return QApplication::style()->standardIcon(pixmap);
 }
@@ -126,8 +135,7 @@ TfmMain::TfmMain(const Services& services, QWidget* parent)
     tiAutoRun_ = EventLoop::current().startTimer(Milliseconds(kAutoRunMs), [this] {
       tiAutoRun_ = 0;
       // Without a stack five seconds after start-up sending stays off.
-      if (actions_.at(QStringLiteral("acSenderStart"))->isEnabled())
-        actions_.at(QStringLiteral("acSenderStart"))->trigger();
+      if (Action("acSenderStart")->isEnabled()) Action("acSenderStart")->trigger();
     });
   }
   setAcceptDrops(true);
@@ -153,6 +161,17 @@ QString TfmMain::Caption() const {
   return services_.SimulatedRadios ? caption + QStringLiteral(" (") +
                                          strings_.STR_SIMULATED_RADIOS() + QStringLiteral(")")
                                    : caption;
+}
+
+QAction* TfmMain::Action(const char* name) const {
+  return actions_.at(QString::fromLatin1(name));
+}
+
+QList<QAction*> TfmMain::CampaignReportActions() const {
+  QList<QAction*> actions;
+  for (const auto& [name, report] : kCampaignReports)
+    actions << Action(name);
+  return actions;
 }
 
 QAction* TfmMain::AddAction(const char* name, const QString& caption, const QString& hint) {
@@ -209,66 +228,62 @@ void TfmMain::CreateActions() {
   // Shortcuts work wherever the focus is in the window, not only through the menus.
   for (const auto& [name, action] : actions_)
     addAction(action);
-  const auto action = [this](const char* name) { return actions_.at(QString::fromLatin1(name)); };
-  action("acCampaignsEdit")
+  Action("acCampaignsEdit")
       ->setShortcuts(
           {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-  action("acCampaignsDelete")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-  action("acCampaignsRefresh")->setShortcut(QKeySequence(Qt::Key_F5));
-  action("acToolsDongles")->setCheckable(true);
-  action("acToolsDongles")->setChecked(true);
-  action("acSenderStart")->setIcon(StandardIcon(QStyle::SP_MediaPlay));
-  action("acSenderStop")->setIcon(StandardIcon(QStyle::SP_MediaStop));
-  action("acSenderSendToDevice")->setIcon(StandardIcon(QStyle::SP_ArrowRight));
-  action("acAddFileBased")->setIcon(StandardIcon(QStyle::SP_FileIcon));
-  action("acAddTextBased")->setIcon(StandardIcon(QStyle::SP_FileDialogDetailedView));
-  action("acAddPromotion")->setIcon(StandardIcon(QStyle::SP_DesktopIcon));
-  action("acAddWizard")->setIcon(StandardIcon(QStyle::SP_FileDialogNewFolder));
-  action("acSettingsWhiteList")->setIcon(StandardIcon(QStyle::SP_DialogApplyButton));
-  action("acSettingsBlackList")->setIcon(StandardIcon(QStyle::SP_DialogCancelButton));
+  Action("acCampaignsDelete")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  Action("acCampaignsRefresh")->setShortcut(QKeySequence(Qt::Key_F5));
+  Action("acToolsDongles")->setCheckable(true);
+  Action("acToolsDongles")->setChecked(true);
+  Action("acSenderStart")->setIcon(StandardIcon(QStyle::SP_MediaPlay));
+  Action("acSenderStop")->setIcon(StandardIcon(QStyle::SP_MediaStop));
+  Action("acSenderSendToDevice")->setIcon(StandardIcon(QStyle::SP_ArrowRight));
+  Action("acAddFileBased")->setIcon(StandardIcon(QStyle::SP_FileIcon));
+  Action("acAddTextBased")->setIcon(StandardIcon(QStyle::SP_FileDialogDetailedView));
+  Action("acAddPromotion")->setIcon(StandardIcon(QStyle::SP_DesktopIcon));
+  Action("acAddWizard")->setIcon(StandardIcon(QStyle::SP_FileDialogNewFolder));
+  Action("acSettingsWhiteList")->setIcon(StandardIcon(QStyle::SP_DialogApplyButton));
+  Action("acSettingsBlackList")->setIcon(StandardIcon(QStyle::SP_DialogCancelButton));
 }
 
 void TfmMain::CreateMenus() {
-  const auto action = [this](const char* name) { return actions_.at(QString::fromLatin1(name)); };
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("ActionManager"));
 
   QMenu* sender = bar->addMenu(QStringLiteral("&Sender"));
-  sender->addActions({action("acSenderStart"), action("acSenderStop")});
+  sender->addActions({Action("acSenderStart"), Action("acSenderStop")});
   sender->addSeparator();
-  sender->addAction(action("acSenderSendToDevice"));
+  sender->addAction(Action("acSenderSendToDevice"));
   sender->addSeparator();
-  sender->addAction(action("acSenderExit"));
+  sender->addAction(Action("acSenderExit"));
 
   QMenu* campaigns = bar->addMenu(QStringLiteral("&Campaigns"));
   QMenu* add = campaigns->addMenu(QStringLiteral("&Add"));
-  add->addActions({action("acAddFileBased"), action("acAddTextBased"), action("acAddPromotion")});
+  add->addActions({Action("acAddFileBased"), Action("acAddTextBased"), Action("acAddPromotion")});
   add->addSeparator();
-  add->addAction(action("acAddWizard"));
+  add->addAction(Action("acAddWizard"));
   campaigns->addSeparator();
-  campaigns->addActions({action("acCampaignsEdit"), action("acCampaignsDelete")});
+  campaigns->addActions({Action("acCampaignsEdit"), Action("acCampaignsDelete")});
   campaigns->addSeparator();
-  campaigns->addAction(action("acCampaignsRefresh"));
+  campaigns->addAction(Action("acCampaignsRefresh"));
 
   QMenu* reports = bar->addMenu(QStringLiteral("&Reports"));
-  reports->addActions({action("acReportsProcessed"), action("acReportsIgnored"),
-                       action("acReportsRejected"), action("acBlackListTermorary"),
-                       action("acReportsHistory"), action("acReportsFoundDevices")});
+  reports->addActions(CampaignReportActions());
   reports->addSeparator();
-  reports->addActions({action("acReportsDetailsPerCampaigns"), action("acReportsChart"),
-                       action("acReportsFoundDevicesPerCampaigns")});
+  reports->addActions({Action("acReportsDetailsPerCampaigns"), Action("acReportsChart"),
+                       Action("acReportsFoundDevicesPerCampaigns")});
 
   QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
-  tools->addActions({action("acSettingsBlackList"), action("acSettingsWhiteList")});
+  tools->addActions({Action("acSettingsBlackList"), Action("acSettingsWhiteList")});
   tools->addSeparator();
-  tools->addAction(action("acToolsCheckCoupon"));
+  tools->addAction(Action("acToolsCheckCoupon"));
   tools->addSeparator();
-  tools->addActions({action("acSettingsDatabase"), action("acToolsSettings")});
+  tools->addActions({Action("acSettingsDatabase"), Action("acToolsSettings")});
   tools->addSeparator();
-  tools->addAction(action("acToolsDongles"));
+  tools->addAction(Action("acToolsDongles"));
 
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-  help->addActions({action("acHelphelp"), action("acHelpAbout")});
+  help->addActions({Action("acHelphelp"), Action("acHelpAbout")});
 
   // The popup menu of the campaign list.
   pmCampaigns_ = new QMenu(this);
@@ -276,31 +291,27 @@ void TfmMain::CreateMenus() {
   QMenu* popupAdd = pmCampaigns_->addMenu(QStringLiteral("Add"));
   popupAdd->addActions(add->actions());
   pmCampaigns_->addSeparator();
-  pmCampaigns_->addActions({action("acCampaignsEdit"), action("acCampaignsDelete")});
+  pmCampaigns_->addActions({Action("acCampaignsEdit"), Action("acCampaignsDelete")});
   pmCampaigns_->addSeparator();
-  pmCampaigns_->addAction(action("acCampaignsRefresh"));
+  pmCampaigns_->addAction(Action("acCampaignsRefresh"));
   pmCampaigns_->addSeparator();
-  QMenu* popupReports = pmCampaigns_->addMenu(QStringLiteral("Reports"));
-  popupReports->addActions({action("acReportsProcessed"), action("acReportsIgnored"),
-                            action("acReportsRejected"), action("acBlackListTermorary"),
-                            action("acReportsHistory"), action("acReportsFoundDevices")});
+  pmCampaigns_->addMenu(QStringLiteral("Reports"))->addActions(CampaignReportActions());
 }
 
 void TfmMain::CreateToolBar() {
-  const auto action = [this](const char* name) { return actions_.at(QString::fromLatin1(name)); };
   QToolBar* bar = addToolBar(QStringLiteral("Main"));
   bar->setObjectName(QStringLiteral("tbMain"));
   bar->setIconSize(QSize(24, 24));
   bar->setMovable(false);
-  bar->addActions({action("acSenderStart"), action("acSenderStop")});
+  bar->addActions({Action("acSenderStart"), Action("acSenderStop")});
   bar->addSeparator();
-  bar->addAction(action("acSenderSendToDevice"));
+  bar->addAction(Action("acSenderSendToDevice"));
   bar->addSeparator();
-  bar->addActions({action("acAddFileBased"), action("acAddTextBased"), action("acAddPromotion")});
+  bar->addActions({Action("acAddFileBased"), Action("acAddTextBased"), Action("acAddPromotion")});
   bar->addSeparator();
-  bar->addAction(action("acAddWizard"));
+  bar->addAction(Action("acAddWizard"));
   bar->addSeparator();
-  bar->addActions({action("acSettingsWhiteList"), action("acSettingsBlackList")});
+  bar->addActions({Action("acSettingsWhiteList"), Action("acSettingsBlackList")});
 }
 
 void TfmMain::CreateLists() {
@@ -372,9 +383,9 @@ void TfmMain::CreateStatusBar() {
 void TfmMain::CreateTray() {
   auto* tray = new QMenu(this);
   tray->setObjectName(QStringLiteral("pabTray"));
-  tray->addActions({actions_.at(QStringLiteral("acShow")), actions_.at(QStringLiteral("acHide"))});
+  tray->addActions({Action("acShow"), Action("acHide")});
   tray->addSeparator();
-  tray->addAction(actions_.at(QStringLiteral("acSenderExit")));
+  tray->addAction(Action("acSenderExit"));
   TrayIcon_ = new QSystemTrayIcon(this);
   TrayIcon_->setObjectName(QStringLiteral("TrayIcon"));
   TrayIcon_->setIcon(QIcon(DonglePicture()));
@@ -385,7 +396,7 @@ void TfmMain::CreateTray() {
 
 void TfmMain::ConnectActions() {
   const auto on = [this](const char* name, std::function<void()> command) {
-    connect(actions_.at(QString::fromLatin1(name)), &QAction::triggered, this,
+    connect(Action(name), &QAction::triggered, this,
             [this, command = std::move(command)] { Guarded(command); });
   };
   on("acSenderStart", [this] {
@@ -406,15 +417,8 @@ void TfmMain::ConnectActions() {
   on("acCampaignsEdit", [this] { EditCampaign(); });
   on("acCampaignsDelete", [this] { DeleteCampaign(); });
   on("acCampaignsRefresh", [this] { RefreshCampaigns(); });
-  const std::pair<const char*, CampaignReport> reports[] = {
-      {"acReportsProcessed", CampaignReport::Processed},
-      {"acReportsIgnored", CampaignReport::Ignored},
-      {"acReportsRejected", CampaignReport::Rejected},
-      {"acBlackListTermorary", CampaignReport::TemporaryBlackList},
-      {"acReportsHistory", CampaignReport::Log},
-      {"acReportsFoundDevices", CampaignReport::Statistics}};
-  for (const auto& [name, report] : reports) {
-    on(name, [this, report] { ShowCampaignReport(static_cast<int>(report)); });
+  for (const auto& [name, report] : kCampaignReports) {
+    on(name, [this, report] { ShowCampaignReport(report); });
   }
   const std::pair<const char*, TotalReport> totals[] = {
       {"acReportsDetailsPerCampaigns", TotalReport::Log},
@@ -437,7 +441,7 @@ void TfmMain::ConnectActions() {
   });
   on("acToolsDongles", [this] {
     paDongles_->setVisible(!paDongles_->isVisible());
-    actions_.at(QStringLiteral("acToolsDongles"))->setChecked(paDongles_->isVisible());
+    Action("acToolsDongles")->setChecked(paDongles_->isVisible());
   });
   on("acHelphelp", [] { QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFilePath())); });
   on("acHelpAbout", [this] {
@@ -451,7 +455,7 @@ void TfmMain::ConnectActions() {
 
   connect(lvCampaigns_, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
   connect(lvCampaigns_, &QTreeWidget::itemDoubleClicked, this, [this] {
-    if (SelectedCampaign() != nullptr) actions_.at(QStringLiteral("acCampaignsEdit"))->trigger();
+    if (SelectedCampaign() != nullptr) Action("acCampaignsEdit")->trigger();
   });
   connect(lvCampaigns_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     pmCampaigns_->popup(lvCampaigns_->viewport()->mapToGlobal(at));
@@ -461,27 +465,20 @@ void TfmMain::ConnectActions() {
 void TfmMain::UpdateActions() {
   const bool stacks = qmbAPI_.Loaded() && qmbAPI_.Stacks() != 0;
   const bool selected = SelectedCampaign() != nullptr;
-  const auto enable = [this](const char* name, bool enabled) {
-    actions_.at(QString::fromLatin1(name))->setEnabled(enabled);
-  };
+  const auto enable = [this](const char* name, bool enabled) { Action(name)->setEnabled(enabled); };
   enable("acSenderStart", !controller_.SendingOn() && stacks);
   enable("acSenderStop", controller_.SendingOn());
   enable("acSenderSendToDevice", stacks);
-  for (const char* name :
-       {"acCampaignsEdit", "acCampaignsDelete", "acReportsProcessed", "acReportsIgnored",
-        "acReportsRejected", "acBlackListTermorary", "acReportsHistory", "acReportsFoundDevices"}) {
-    enable(name, selected);
-  }
+  enable("acCampaignsEdit", selected);
+  enable("acCampaignsDelete", selected);
+  for (QAction* report : CampaignReportActions())
+    report->setEnabled(selected);
   enable("acShow", !isVisible());
   enable("acHide", isVisible());
 }
 
 void TfmMain::Guarded(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (const std::exception& error) {
-    ReportError(QString::fromStdString(error.what()));
-  }
+  ReportingErrors(*this, command);
 }
 
 bool TfmMain::event(QEvent* event) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "mainWindowDialogs.h"
 #include "qmbAPI.h"
 #include "qmbEventLoop.h"
 #include "senderController.h"
@@ -27,7 +28,6 @@ class Transaction;
 
 namespace qmb {
 
-class MainWindowDialogs;
 class MessageBoxes;
 class TStrings;
 
@@ -65,7 +65,6 @@ class TfmMain : public QMainWindow, public SenderView {
   void ReportError(const QString& message) override;
 
   SenderController& Controller() { return controller_; }
-  TqmbAPI& Api() { return qmbAPI_; }
 
   void RefreshCampaigns();
   // The stack layer loaded or its stacks changed: the dongle list and the senders follow.
@@ -86,6 +85,8 @@ class TfmMain : public QMainWindow, public SenderView {
 
  private:
   QAction* AddAction(const char* name, const QString& caption, const QString& hint);
+  QAction* Action(const char* name) const;
+  QList<QAction*> CampaignReportActions() const;
   void CreateActions();
   void CreateMenus();
   void CreateToolBar();
@@ -100,12 +101,12 @@ class TfmMain : public QMainWindow, public SenderView {
 
   // Campaign list.
   QTreeWidgetItem* SelectedCampaign() const;
-  void AppendCampaign(const struct EditedCampaign& campaign);
-  void AddCampaign(int type);
+  void AppendCampaign(const EditedCampaign& campaign);
+  void AddCampaign(CampaignType type, const CampaignPreset& preset = {});
   void RunWizard();
   void EditCampaign();
   void DeleteCampaign();
-  void ShowCampaignReport(int report);
+  void ShowCampaignReport(CampaignReport report);
 
   QString Caption() const;
 

@@ -35,22 +35,13 @@ QString NoteText(const std::vector<std::string>& lines) {
 }  // namespace
 
 void TfmMain::RefreshCampaigns() {
-  lvCampaigns_->setUpdatesEnabled(false);
   lvCampaigns_->clear();
-  try {
-    for (const olvenar::db::CampaignListEntry& campaign :
-         olvenar::db::ListCampaigns(services_.Transaction)) {
-      auto* item = new QTreeWidgetItem(
-          lvCampaigns_,
-          {QString::fromStdString(campaign.Name), strings_.TypeText(campaign.Type),
-           strings_.ScheduleText(campaign.Schedule), strings_.YesNoText(campaign.Enabled == 1)});
-      item->setData(ccName, kIdRole, campaign.Id);
-    }
-    services_.Transaction.Commit();
-  } catch (...) {
-    lvCampaigns_->setUpdatesEnabled(true);
-    services_.Transaction.Rollback();
-    throw;
+  const std::vector<olvenar::db::CampaignListEntry> campaigns = olvenar::db::InUnitOfWork(
+      services_.Transaction, [this] { return olvenar::db::ListCampaigns(services_.Transaction); });
+  lvCampaigns_->setUpdatesEnabled(false);
+  for (const olvenar::db::CampaignListEntry& campaign : campaigns) {
+    AppendCampaign({campaign.Id, QString::fromStdString(campaign.Name), campaign.Type,
+                    campaign.Schedule, campaign.Enabled == 1});
   }
   lvCampaigns_->setUpdatesEnabled(true);
   UpdateActions();
@@ -61,16 +52,16 @@ QTreeWidgetItem* TfmMain::SelectedCampaign() const {
   return selected.isEmpty() ? nullptr : selected.front();
 }
 
+// Goes last: only a refresh sorts the list.
 void TfmMain::AppendCampaign(const EditedCampaign& campaign) {
-  // Goes last until the next refresh sorts the list.
   auto* item = new QTreeWidgetItem(lvCampaigns_, {campaign.Name, strings_.TypeText(campaign.Type),
                                                   strings_.ScheduleText(campaign.Schedule),
                                                   strings_.YesNoText(campaign.Enabled)});
   item->setData(ccName, kIdRole, campaign.Id);
 }
 
-void TfmMain::AddCampaign(int type) {
-  if (const auto added = services_.Dialogs.AddCampaign(this, static_cast<CampaignType>(type), {})) {
+void TfmMain::AddCampaign(CampaignType type, const CampaignPreset& preset) {
+  if (const auto added = services_.Dialogs.AddCampaign(this, type, preset)) {
     EditedCampaign campaign = *added;
     campaign.Type = type;
     AppendCampaign(campaign);
@@ -123,10 +114,9 @@ void TfmMain::DeleteCampaign() {
   UpdateActions();
 }
 
-void TfmMain::ShowCampaignReport(int report) {
+void TfmMain::ShowCampaignReport(CampaignReport report) {
   if (const QTreeWidgetItem* item = SelectedCampaign()) {
-    services_.Dialogs.ShowCampaignReport(this, static_cast<CampaignReport>(report),
-                                         CampaignIdOf(*item), item->text(ccName));
+    services_.Dialogs.ShowCampaignReport(this, report, CampaignIdOf(*item), item->text(ccName));
   }
 }
 
@@ -153,11 +143,7 @@ void TfmMain::HandleDroppedFiles(const QStringList& paths) {
   } else {
     preset.FilePath = path;
   }
-  if (const auto added = services_.Dialogs.AddCampaign(this, type, preset)) {
-    EditedCampaign campaign = *added;
-    campaign.Type = type;
-    AppendCampaign(campaign);
-  }
+  AddCampaign(type, preset);
 }
 
 }  // namespace qmb

@@ -53,15 +53,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
   int status = 0;
   // Errors out of the operator's actions reach the report, as the window's error report shows
   // them, and the run goes on where it can.
-  const auto reporting = [&](auto&& action) {
-    try {
-      action();
-      return true;
-    } catch (const std::exception& error) {
-      view.ReportError(QString::fromStdString(error.what()));
-      return false;
-    }
-  };
+  const auto reporting = [&view](auto&& action) { return qmb::ReportingErrors(view, action); };
   // A dongle plugged in while sending gets a sender, one pulled out loses its own.
   api.OnChanged = [&](qmb::TObject*) { reporting([&] { controller.RadioListChanged(); }); };
 

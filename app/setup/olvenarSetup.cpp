@@ -10,7 +10,6 @@
 #include "appSettings.h"
 #include "campaignDatabase.h"
 #include "databaseLogin.h"
-#include "dbCreateDatabase.h"
 #include "secretStore.h"
 
 namespace {
@@ -98,9 +97,7 @@ int main(int argc, char* argv[]) {
   if (local.Server.isEmpty() && !local.Path.isEmpty() && !QFileInfo::exists(local.Path)) {
     const QString path = QDir::toNativeSeparators(local.Path);
     try {
-      QDir().mkpath(QFileInfo(local.Path).absolutePath());
-      olvenar::db::CreateDatabase(qmb::LoginToConnection(local),
-                                  qmb::InstalledSchemaScript().toStdString());
+      qmb::CreateCampaignDatabase(qmb::LoginToConnection(local));
     } catch (const std::exception& error) {
       return Fail(QStringLiteral("cannot create the database %1: %2")
                       .arg(path, QString::fromStdString(error.what())));
