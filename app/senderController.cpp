@@ -254,9 +254,9 @@ void SenderController::qmbProximitySenderAcceptDevice(int radio, const TqmbBluet
   accept = status == db::dsAccepted;
   const std::string deviceType =
       TqmbBluetoothDevice::DeviceTypeText(TqmbBluetoothDevice::GetDeviceType(classOfDevice));
-  view_.AppendProcessRow(ProcessRow{Text(name), DeviceStatusText(strings_, status),
-                                    Text(deviceType), Text(device.Address()),
-                                    InterfaceName(Sender(radio).SendRadio()->Api)});
+  AppendProcessRow(ProcessRow{Text(name), DeviceStatusText(strings_, status), Text(deviceType),
+                              Text(device.Address()),
+                              InterfaceName(Sender(radio).SendRadio()->Api)});
   if (accept) ++slot.AcceptedThisCycle;
 }
 
@@ -340,22 +340,28 @@ void SenderController::SetRadioAction(int radio, const QString& text) {
     view_.SetDongleAction(own->Api, text);
 }
 
+void SenderController::AppendProcessRow(const ProcessRow& row) {
+  processRows_.push_back(row);
+  view_.AppendProcessRow(row);
+}
+
 void SenderController::SetProcessStatus(const std::string& address, const QString& text) {
   const QString mac = Text(address);
-  for (int row = 0; row < view_.ProcessRowCount(); ++row) {
-    if (view_.ProcessRowAt(row).Mac == mac) {
-      view_.SetProcessRowStatus(row, text);
-      return;
-    }
-  }
+  const auto found = std::find_if(processRows_.begin(), processRows_.end(),
+                                  [&mac](const ProcessRow& row) { return row.Mac == mac; });
+  if (found == processRows_.end()) return;
+  found->Status = text;
+  view_.SetProcessRowStatus(static_cast<int>(found - processRows_.begin()), *found);
 }
 
 void SenderController::ClearProcessRows(int radio) {
   const TqmbBluetoothRadio* own = Sender(radio).SendRadio();
   if (own == nullptr) return;
   const QString interface = InterfaceName(own->Api);
-  for (int row = view_.ProcessRowCount() - 1; row >= 0; --row) {
-    if (view_.ProcessRowAt(row).Interface == interface) view_.DeleteProcessRow(row);
+  for (auto row = static_cast<int>(processRows_.size()) - 1; row >= 0; --row) {
+    if (processRows_[static_cast<std::size_t>(row)].Interface != interface) continue;
+    processRows_.erase(processRows_.begin() + row);
+    view_.DeleteProcessRow(row);
   }
 }
 

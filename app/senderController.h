@@ -66,6 +66,8 @@ class SenderController {
     return authenticators_.at(static_cast<std::size_t>(radio));
   }
   const PreparedFiles& Files() const { return files_; }
+  // The process list: the phones examined in the current cycle of each radio.
+  const std::vector<ProcessRow>& ProcessRows() const { return processRows_; }
 
  private:
   void BindHandlers(int radio);
@@ -88,6 +90,7 @@ class SenderController {
 
   // The Action cell of the row of the sender's radio stack; nothing without a radio.
   void SetRadioAction(int radio, const QString& text);
+  void AppendProcessRow(const ProcessRow& row);
   // The first process row with that MAC.
   void SetProcessStatus(const std::string& address, const QString& text);
   void ClearProcessRows(int radio);
@@ -103,6 +106,7 @@ class SenderController {
   std::int32_t maxPerDongle_ = 0;
   std::string pairingPin_;
   std::array<RadioSlot, kRadioSlots> slots_;
+  std::vector<ProcessRow> processRows_;
   PreparedFiles files_;
   // Last, so that they go first: a sender's destruction still fires its events.
   std::array<TqmbAuthenticator, kRadioSlots> authenticators_;

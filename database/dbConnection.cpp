@@ -1,5 +1,6 @@
 #include "dbConnection.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -52,6 +53,13 @@ ConnectionSettings DatabaseLocation(const std::string& name) {
   } else {
     settings.Path = name.empty() ? name : std::filesystem::absolute(name).string();
   }
+  return settings;
+}
+
+ConnectionSettings CommandLineLogin(const std::string& name, const std::string& user) {
+  ConnectionSettings settings = DatabaseLocation(name);
+  settings.UserName = user;
+  if (const char* password = std::getenv(kPasswordVariable)) settings.Password = password;
   return settings;
 }
 

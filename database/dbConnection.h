@@ -23,6 +23,16 @@ std::string DatabaseName(const ConnectionSettings& settings);
 // against its own folder. A one-letter drive name such as "C:" stays part of the path.
 ConnectionSettings DatabaseLocation(const std::string& name);
 
+// The database administrator, the user a new installation logs in as.
+inline constexpr const char* kDefaultUserName = "SYSDBA";
+// Where the command-line programs take the password from: never from their arguments, which
+// other users of the machine can read.
+inline constexpr const char* kPasswordVariable = "OLVENAR_DB_PASSWORD";
+
+// The login a command-line program uses: DatabaseLocation(name), the user, and the password from
+// the environment variable (empty when it is not set).
+ConnectionSettings CommandLineLogin(const std::string& name, const std::string& user);
+
 enum class OpenMode {
   Attach,
   CreateNew,  // a new, empty database whose default character set is UTF8

@@ -99,7 +99,7 @@ TfmDbSettings::TfmDbSettings(AppSettings& settings, TStrings& strings, MessageBo
   lbPasswordStore->setText(settings_.Secrets().Where());
 
   edPath->setText(AppSettings::DefaultDatabasePath());
-  edUserName->setText(QStringLiteral("SYSDBA"));
+  edUserName->setText(QString::fromLatin1(olvenar::db::kDefaultUserName));
   edPassword->setText(settings_.ReadDefaultLogin().Password);
   if (settings_.HasSettingsKey()) ApplyStored(settings_.ReadStoredLogin());
 }

@@ -54,10 +54,8 @@ class TfmMain : public QMainWindow, public SenderView {
   ~TfmMain() override;
 
   // The sender controller's view.
-  int ProcessRowCount() const override;
-  ProcessRow ProcessRowAt(int row) const override;
   void AppendProcessRow(const ProcessRow& row) override;
-  void SetProcessRowStatus(int row, const QString& text) override;
+  void SetProcessRowStatus(int row, const ProcessRow& changed) override;
   void DeleteProcessRow(int row) override;
   void SetDongleAction(TqmbBluetoothApi stack, const QString& text) override;
   void SetSenderStatus(const QString& text) override;

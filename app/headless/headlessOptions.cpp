@@ -1,7 +1,6 @@
 #include "headlessOptions.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <string_view>
 
 #include "dbConnection.h"
@@ -20,7 +19,7 @@ bool takesValue(std::string_view argument) {
 }  // namespace
 
 std::string ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options) {
-  std::string user = "SYSDBA";
+  std::string user = db::kDefaultUserName;
   std::optional<std::string> database;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -51,11 +50,7 @@ std::string ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOpti
   }
   if (options.Help) return {};
   if (!database) return "--database is missing";
-  options.Database = db::DatabaseLocation(*database);
-  options.Database.UserName = user;
-  if (const char* password = std::getenv("OLVENAR_DB_PASSWORD")) {
-    options.Database.Password = password;
-  }
+  options.Database = db::CommandLineLogin(*database, user);
   return {};
 }
 

@@ -1,5 +1,6 @@
 // olvenar-screenshots DATABASE SCENARIO OUTDIR: pictures of the main window on a campaign database
 // and a simulated air, idle and while it sends, without a display.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,15 +35,13 @@ bool Save(QWidget& window, const QString& path) {
   return saved;
 }
 
-// The phones of the process list that have an outcome.
-int Finished(const QTreeWidget& list) {
+// The phones of the process list whose push has an outcome.
+int Finished(qmb::TfmMain& window, qmb::TStrings& strings) {
+  const QStringList outcomes{strings.STR_STATUS_OK(), strings.STR_STATUS_REJECTED(),
+                             strings.STR_STATUS_IGNORED()};
   int finished = 0;
-  for (int row = 0; row < list.topLevelItemCount(); ++row) {
-    const QString status = list.topLevelItem(row)->text(1);
-    if (status == QStringLiteral("Success") || status == QStringLiteral("Rejected") ||
-        status == QStringLiteral("Ignored"))
-      ++finished;
-  }
+  for (const qmb::ProcessRow& row : window.Controller().ProcessRows())
+    finished += outcomes.contains(row.Status) ? 1 : 0;
   return finished;
 }
 
@@ -62,9 +61,8 @@ int main(int argc, char** argv) {
 
   qmb::TqmbSimAir air{std::filesystem::path(argv[2])};
   air.Install();
-  olvenar::db::ConnectionSettings database = olvenar::db::DatabaseLocation(argv[1]);
-  database.UserName = "SYSDBA";
-  olvenar::db::Connection connection(database);
+  olvenar::db::Connection connection(
+      olvenar::db::CommandLineLogin(argv[1], olvenar::db::kDefaultUserName));
   olvenar::db::Transaction transaction(connection);
   qmb::TStrings strings(outFolder + QStringLiteral("/langs.dat"));
   qmb::QtMessageBoxes boxes;
@@ -76,11 +74,11 @@ int main(int argc, char** argv) {
   bool saved = Save(window, outFolder + QStringLiteral("/main-idle.png"));
 
   auto* campaigns = window.findChild<QTreeWidget*>(QStringLiteral("lvCampaigns"));
-  if (campaigns->topLevelItemCount() > 0) campaigns->setCurrentItem(campaigns->topLevelItem(2));
-  window.Controller().acSenderStart();
-  window.UpdateActions();
-  const auto* process = window.findChild<QTreeWidget*>(QStringLiteral("lvProcess"));
-  if (!RunUntil([&] { return Finished(*process) >= 5; }, kSendingLimitMs))
+  // A selected campaign shows the selection's colours in the picture.
+  if (const int count = campaigns->topLevelItemCount(); count > 0)
+    campaigns->setCurrentItem(campaigns->topLevelItem(count - 1));
+  window.findChild<QAction*>(QStringLiteral("acSenderStart"))->trigger();
+  if (!RunUntil([&] { return Finished(window, strings) >= 5; }, kSendingLimitMs))
     std::cerr << "the demo phones did not finish in time; the picture shows where it stands\n";
   saved = Save(window, outFolder + QStringLiteral("/main-sending.png")) && saved;
   window.Controller().acSenderStop();

@@ -65,10 +65,11 @@ int main(int argc, char* argv[]) {
   // The installation defaults, value by value, so a partly written group is completed.
   const qmb::StoredLogin defaults = settings.ReadStoredDefaultLogin();
   if (!defaults.Server || !defaults.Path || !defaults.UserName || !defaults.Password) {
-    const qmb::DatabaseLogin login{defaults.Server.value_or(QString()),
-                                   defaults.Path.value_or(qmb::AppSettings::DefaultDatabasePath()),
-                                   defaults.UserName.value_or(QStringLiteral("SYSDBA")),
-                                   defaults.Password.value_or(InstallationPassword())};
+    const qmb::DatabaseLogin login{
+        defaults.Server.value_or(QString()),
+        defaults.Path.value_or(qmb::AppSettings::DefaultDatabasePath()),
+        defaults.UserName.value_or(QString::fromLatin1(olvenar::db::kDefaultUserName)),
+        defaults.Password.value_or(InstallationPassword())};
     if (!settings.WriteDefaultLogin(login))
       return Fail(QStringLiteral("cannot write the installation defaults to %1. %2")
                       .arg(ini, secrets->Where()));

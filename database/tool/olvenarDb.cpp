@@ -66,10 +66,9 @@ std::string OptionOr(const Words& words, std::string_view option, std::string fa
 
 // DATABASE as the program names it: "server:path" or a local file.
 db::ConnectionSettings Settings(const Words& words) {
-  db::ConnectionSettings settings = db::DatabaseLocation(words.Target);
-  settings.UserName = OptionOr(words, "--user", "SYSDBA");
-  const char* password = std::getenv("OLVENAR_DB_PASSWORD");
-  settings.Password = OptionOr(words, "--password", password ? password : "");
+  db::ConnectionSettings settings =
+      db::CommandLineLogin(words.Target, OptionOr(words, "--user", db::kDefaultUserName));
+  settings.Password = OptionOr(words, "--password", settings.Password);
   return settings;
 }
 

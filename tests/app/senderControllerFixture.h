@@ -18,17 +18,28 @@
 #include "contentFolders.h"
 #include "dbStatement.h"
 #include "messageStrings.h"
-#include "processRowList.h"
 #include "qmbAPI.h"
 #include "qmbBluetoothStack.h"
 #include "qmbSimAir.h"
 #include "qmbVirtualLoop.h"
 #include "senderController.h"
+#include "senderView.h"
 
 namespace qmb::testing {
 
-class FakeSenderView : public ProcessRowList {
+// Keeps its own copy of the process list from the notifications alone, so the tests see what a
+// window would show.
+class FakeSenderView : public SenderView {
  public:
+  void AppendProcessRow(const ProcessRow& row) override { rows_.push_back(row); }
+  void SetProcessRowStatus(int row, const ProcessRow& changed) override {
+    rows_.at(static_cast<std::size_t>(row)) = changed;
+  }
+  void DeleteProcessRow(int row) override {
+    ASSERT_LT(static_cast<std::size_t>(row), rows_.size());
+    rows_.erase(rows_.begin() + row);
+  }
+  const std::vector<ProcessRow>& Rows() const { return rows_; }
   void SetDongleAction(TqmbBluetoothApi stack, const QString& text) override {
     actions[stack].push_back(text);
   }
@@ -46,6 +57,9 @@ class FakeSenderView : public ProcessRowList {
   QString senderStatus;
   std::vector<QString> errorBoxes;
   std::vector<QString> reports;
+
+ private:
+  std::vector<ProcessRow> rows_;
 };
 
 // Prepared files go below a data home of the test's own.
