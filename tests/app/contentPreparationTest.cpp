@@ -24,20 +24,7 @@ using test::WriteBytes;
 // XDG_DATA_HOME pointed at a fresh folder with the radio folders made, as at start-up.
 class WorkFolders {
  public:
-  WorkFolders()
-      : saved_(qgetenv("XDG_DATA_HOME")), wasSet_(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
-    qputenv("XDG_DATA_HOME", home_.path().toUtf8());
-    CreateRadioWorkFolders();
-  }
-  ~WorkFolders() {
-    if (wasSet_) {
-      qputenv("XDG_DATA_HOME", saved_);
-    } else {
-      qunsetenv("XDG_DATA_HOME");
-    }
-  }
-  WorkFolders(const WorkFolders&) = delete;
-  WorkFolders& operator=(const WorkFolders&) = delete;
+  WorkFolders() { CreateRadioWorkFolders(); }
 
   QString Home() const { return home_.path(); }
   // Every file below the data home, relative to it.
@@ -52,8 +39,7 @@ class WorkFolders {
 
  private:
   QTemporaryDir home_;
-  QByteArray saved_;
-  bool wasSet_;
+  test::ScopedVariable dataHome_{"XDG_DATA_HOME", home_.path().toUtf8()};
 };
 
 constexpr const char* kPhone = "(00:1A:2B:3C:4D:5E)";

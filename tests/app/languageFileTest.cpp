@@ -45,15 +45,8 @@ TEST_F(LanguageFileTest, MissingInstalledFileLeavesTheFileToTheFirstWrite) {
 }
 
 TEST_F(LanguageFileTest, DataFolderFollowsXdgDataHome) {
-  const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-  const QByteArray saved = qgetenv("XDG_DATA_HOME");
-  qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
+  const test::ScopedVariable dataHome("XDG_DATA_HOME", dir_.path().toUtf8());
   EXPECT_EQ(OlvenarDataFolder(), dir_.path() + QStringLiteral("/Olvenar"));
-  if (wasSet) {
-    qputenv("XDG_DATA_HOME", saved);
-  } else {
-    qunsetenv("XDG_DATA_HOME");
-  }
 }
 
 TEST(InstalledLanguageFile, FoundFromTheBuildFolder) {

@@ -17,6 +17,7 @@
 #include "SimWire.h"
 #include "contentFolders.h"
 #include "dbStatement.h"
+#include "fileHelpers.h"
 #include "messageStrings.h"
 #include "qmbAPI.h"
 #include "qmbBluetoothStack.h"
@@ -66,23 +67,12 @@ class FakeSenderView : public SenderView {
 class ScopedDataHome {
  public:
   explicit ScopedDataHome(const std::filesystem::path& home)
-      : saved_(qgetenv("XDG_DATA_HOME")), wasSet_(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home.string()));
+      : variable_("XDG_DATA_HOME", QByteArray::fromStdString(home.string())) {
     CreateRadioWorkFolders();
   }
-  ~ScopedDataHome() {
-    if (wasSet_) {
-      qputenv("XDG_DATA_HOME", saved_);
-    } else {
-      qunsetenv("XDG_DATA_HOME");
-    }
-  }
-  ScopedDataHome(const ScopedDataHome&) = delete;
-  ScopedDataHome& operator=(const ScopedDataHome&) = delete;
 
  private:
-  QByteArray saved_;
-  bool wasSet_;
+  test::ScopedVariable variable_;
 };
 
 class SenderControllerTest : public olvenar::db::testing::CampaignDatabaseTest {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DatabaseFixture.h"
+#include "fileHelpers.h"
 #include "messageBoxes.h"
 #include "secretStore.h"
 
@@ -22,14 +23,14 @@ namespace qmb::testing {
 // A temporary home for the settings, the credentials and the data, in place before anything
 // asks for those folders, so the user's own are never touched.
 struct TempHome {
-  TempHome() {
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder.Path() / "config").string()));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder.Path() / "data").string()));
-  }
   QString InFolder(const char* name) const {
     return QString::fromStdString((folder.Path() / name).string());
   }
   olvenar::db::testing::TempFolder folder;
+  test::ScopedVariable config{"XDG_CONFIG_HOME",
+                              QByteArray::fromStdString((folder.Path() / "config").string())};
+  test::ScopedVariable data{"XDG_DATA_HOME",
+                            QByteArray::fromStdString((folder.Path() / "data").string())};
 };
 
 class FakeSecrets : public SecretStore {

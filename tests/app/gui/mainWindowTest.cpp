@@ -18,6 +18,7 @@
 #include "SimWire.h"
 #include "contentFolders.h"
 #include "dbSender.h"
+#include "fileHelpers.h"
 #include "guiTestDoubles.h"
 #include "iniFile.h"
 #include "mainWindowDialogs.h"
@@ -71,7 +72,6 @@ class MainWindowTest : public olvenar::db::testing::CampaignDatabaseTest {
     transaction.ExecuteImmediate("delete from CAMPAIGN_LOCKS");
     transaction.ExecuteImmediate("delete from CAMPAIGNS");
     transaction.Commit();
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
     air = std::make_unique<TqmbSimAir>(
         R"js({"radios": [{"stack": "Microsoft", "address": "(AA:00:00:00:00:01)"}], "phones": []})js",
         std::filesystem::path(home.path().toStdString()));
@@ -106,6 +106,7 @@ class MainWindowTest : public olvenar::db::testing::CampaignDatabaseTest {
   QString LanguageFile() const { return home.filePath(Q("langs.dat")); }
 
   QTemporaryDir home;
+  test::ScopedVariable dataHome{"XDG_DATA_HOME", QFile::encodeName(home.path())};
   VirtualLoop loop;
   ScopedEventLoop scope{loop};
   std::unique_ptr<TqmbSimAir> air;
