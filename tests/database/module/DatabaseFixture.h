@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "dbConnection.h"
 #include "dbCreateDatabase.h"
+#include "dbError.h"
 #include "dbTransaction.h"
 
 namespace olvenar::db::testing {
@@ -25,6 +27,16 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The message of the DatabaseError the action raises, or "no error".
+std::string MessageOf(const auto& action) {
+  try {
+    action();
+  } catch (const DatabaseError& error) {
+    return error.what();
+  }
+  return "no error";
+}
 
 inline ConnectionSettings LocalSettings(const std::filesystem::path& file) {
   return ConnectionSettings{"", file.string(), "SYSDBA", ""};

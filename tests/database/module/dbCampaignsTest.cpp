@@ -122,14 +122,9 @@ TEST_F(CampaignDatabaseTest, ALockedCampaignCannotBeDeletedUntilItsLockIsRelease
   const CampaignLock lock = LockCampaign(transaction, 0, kRadio);
   ASSERT_EQ(lock.CampaignId, id);
 
-  try {
-    DeleteCampaign(transaction, id);
-    FAIL() << "a locked campaign was deleted";
-  } catch (const DatabaseError& error) {
-    std::string text = error.what();
-    std::transform(text.begin(), text.end(), text.begin(), ::tolower);
-    EXPECT_NE(text.find("e_campaigns_busy"), std::string::npos) << error.what();
-  }
+  std::string text = testing::MessageOf([&] { DeleteCampaign(transaction, id); });
+  std::transform(text.begin(), text.end(), text.begin(), ::tolower);
+  EXPECT_NE(text.find("e_campaigns_busy"), std::string::npos) << text;
   EXPECT_TRUE(GetCampaign(transaction, id));
 
   UnlockCampaign(transaction, lock.Id);

@@ -12,16 +12,8 @@ namespace olvenar::db {
 namespace {
 
 using testing::LocalSettings;
+using testing::MessageOf;
 using testing::TempFolder;
-
-std::string MessageOf(const auto& action) {
-  try {
-    action();
-  } catch (const DatabaseError& error) {
-    return error.what();
-  }
-  return "no error";
-}
 
 void WriteFile(const std::filesystem::path& path, std::string_view text) {
   std::ofstream(path) << text;

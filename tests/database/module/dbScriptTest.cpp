@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DatabaseFixture.h"
 #include "dbError.h"
 #include "dbScript.h"
 
@@ -63,12 +64,10 @@ TEST(SplitScript, CountsLinesFromOne) {
 }
 
 TEST(SplitScript, RefusesAnUnterminatedStatement) {
-  try {
-    SplitScript("select 1 from A;\n\nset term ^ ;\ncreate procedure P as begin end");
-    FAIL() << "no error";
-  } catch (const DatabaseError& error) {
-    EXPECT_STREQ(error.what(), "The statement at line 4 has no terminator \"^\"");
-  }
+  EXPECT_EQ(testing::MessageOf([] {
+              SplitScript("select 1 from A;\n\nset term ^ ;\ncreate procedure P as begin end");
+            }),
+            "The statement at line 4 has no terminator \"^\"");
 }
 
 }  // namespace

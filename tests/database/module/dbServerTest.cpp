@@ -76,13 +76,8 @@ TEST_F(ServerTest, TwoAttachmentsShareCampaignsLocksAndBusyPhones) {
   ASSERT_EQ(CheckDevice(radio, {Phone(1), "Phone", 0, "", "", campaign, kRadio}), dsAccepted);
   radio.Commit();
   EXPECT_EQ(CheckDevice(dialog, {Phone(1), "Phone", 0, "", "", campaign, kOtherRadio}), dsBusy);
-  try {
-    DeleteCampaign(dialog, campaign);
-    ADD_FAILURE() << "a locked campaign was deleted through the server";
-  } catch (const DatabaseError& error) {
-    EXPECT_NE(std::string(error.what()).find("E_CAMPAIGNS_BUSY"), std::string::npos)
-        << error.what();
-  }
+  const std::string refusal = testing::MessageOf([&] { DeleteCampaign(dialog, campaign); });
+  EXPECT_NE(refusal.find("E_CAMPAIGNS_BUSY"), std::string::npos) << refusal;
   dialog.Rollback();
 
   SetDevice(radio, Phone(1), campaign, 0, kRadio);
@@ -98,14 +93,9 @@ TEST_F(ServerTest, TwoAttachmentsShareCampaignsLocksAndBusyPhones) {
 TEST_F(ServerTest, AWrongPasswordIsNamedAsTheCause) {
   ConnectionSettings wrong = settings;
   wrong.Password = settings.Password + "-wrong";
-  try {
-    Connection connection(wrong);
-    FAIL() << "attached with a wrong password";
-  } catch (const DatabaseError& error) {
-    const std::string text = error.what();
-    EXPECT_TRUE(text.starts_with("Cannot open the database localhost:")) << text;
-    EXPECT_NE(text.find("password"), std::string::npos) << text;
-  }
+  const std::string text = testing::MessageOf([&] { Connection connection(wrong); });
+  EXPECT_TRUE(text.starts_with("Cannot open the database localhost:")) << text;
+  EXPECT_NE(text.find("password"), std::string::npos) << text;
 }
 
 }  // namespace
