@@ -16,9 +16,6 @@ namespace qmb {
 
 namespace {
 
-constexpr std::int16_t kFileCampaign = 0;
-constexpr std::int16_t kVCardCampaign = 1;
-constexpr std::int16_t kPromotionCampaign = 2;
 constexpr int kJpegQuality = 90;
 
 QByteArray AsBytes(const std::optional<olvenar::db::Bytes>& data) {
@@ -53,11 +50,11 @@ QString WriteCampaignFile(olvenar::db::Transaction& transaction,
   if (!QDir(folder).exists() && !QDir().mkdir(folder))
     throw ContentError("Cannot create the folder " + folder.toStdString());
   switch (campaign.Type) {
-    case kFileCampaign:
-    case kVCardCampaign:
+    case olvenar::db::ctFile:
+    case olvenar::db::ctVCard:
       WriteFile(path, AsBytes(campaign.Data));
       break;
-    case kPromotionCampaign:
+    case olvenar::db::ctPromotion:
       WriteFile(path, PromotionJpeg(campaign, CouponFor(transaction, campaign, address)));
       break;
     default:  // an unknown type sends a file that was never written: the push reports it

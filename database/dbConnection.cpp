@@ -16,25 +16,18 @@ using Buffer = std::vector<unsigned char>;
 // cannot be opened is reported as such instead of being retried through a server.
 Buffer DatabaseParameters(const ConnectionSettings& settings, OpenMode mode) {
   return detail::Guarded([&](Firebird::ThrowStatusWrapper* status) {
-    Firebird::IXpbBuilder* dpb =
-        detail::Util()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0);
-    try {
-      dpb->insertString(status, isc_dpb_user_name, settings.UserName.c_str());
-      dpb->insertString(status, isc_dpb_password, settings.Password.c_str());
-      dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
-      if (settings.Server.empty()) dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
-      if (mode == OpenMode::CreateNew) {
-        dpb->insertString(status, isc_dpb_set_db_charset, "UTF8");
-        dpb->insertInt(status, isc_dpb_sql_dialect, SQL_DIALECT_V6);
-      }
-      const unsigned char* bytes = dpb->getBuffer(status);
-      Buffer buffer(bytes, bytes + dpb->getBufferLength(status));
-      dpb->dispose();
-      return buffer;
-    } catch (...) {
-      dpb->dispose();
-      throw;
+    detail::Disposed<Firebird::IXpbBuilder> dpb(
+        detail::Util()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0));
+    dpb->insertString(status, isc_dpb_user_name, settings.UserName.c_str());
+    dpb->insertString(status, isc_dpb_password, settings.Password.c_str());
+    dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
+    if (settings.Server.empty()) dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
+    if (mode == OpenMode::CreateNew) {
+      dpb->insertString(status, isc_dpb_set_db_charset, "UTF8");
+      dpb->insertInt(status, isc_dpb_sql_dialect, SQL_DIALECT_V6);
     }
+    const unsigned char* bytes = dpb->getBuffer(status);
+    return Buffer(bytes, bytes + dpb->getBufferLength(status));
   });
 }
 
@@ -79,13 +72,8 @@ Connection::Connection(const ConnectionSettings& settings, OpenMode mode)
 }
 
 Connection::~Connection() {
-  if (!attachment_) return;
-  try {
-    detail::Guarded([&](Firebird::ThrowStatusWrapper* status) { attachment_->detach(status); });
-  } catch (const DatabaseError&) {
-    // A failed detach still gives up this process's reference.
-    attachment_->release();
-  }
+  detail::EndOrRelease(attachment_,
+                       [](auto* attachment, auto* status) { attachment->detach(status); });
 }
 
 void Connection::Drop() {

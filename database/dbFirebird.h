@@ -42,22 +42,56 @@ decltype(auto) Guarded(Call&& call, std::string_view context = {}) {
   }
 }
 
-// Releases a reference-counted interface when it goes out of scope.
-template <typename Interface>
-class Released {
+// Owns an interface until it goes out of scope, then lets it go with `LetGo`.
+template <typename Interface, typename LetGo>
+class Owned {
  public:
-  explicit Released(Interface* object = nullptr) : object_(object) {}
-  ~Released() {
-    if (object_) object_->release();
+  explicit Owned(Interface* object = nullptr) : object_(object) {}
+  ~Owned() {
+    if (object_) LetGo{}(object_);
   }
-  Released(const Released&) = delete;
-  Released& operator=(const Released&) = delete;
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
 
   Interface* operator->() const { return object_; }
   Interface* Get() const { return object_; }
+  // The object was ended (closed, freed, ...), which let it go already.
+  void Forget() { object_ = nullptr; }
 
  private:
   Interface* object_;
 };
+
+struct ReleaseCall {
+  template <typename Interface>
+  void operator()(Interface* object) const {
+    object->release();
+  }
+};
+struct DisposeCall {
+  template <typename Interface>
+  void operator()(Interface* object) const {
+    object->dispose();
+  }
+};
+
+// A reference-counted interface, released at the end of the scope.
+template <typename Interface>
+using Released = Owned<Interface, ReleaseCall>;
+// A disposable object such as a parameter-block builder, disposed at the end of the scope.
+template <typename Interface>
+using Disposed = Owned<Interface, DisposeCall>;
+
+// Ends `object` with `end(object, status)` (detach, rollback, close, free), which also releases
+// it on success. When the server refuses, this process's reference is given up all the same.
+template <typename Interface, typename End>
+void EndOrRelease(Interface* object, End end) noexcept {
+  if (!object) return;
+  try {
+    Guarded([&](Firebird::ThrowStatusWrapper* status) { end(object, status); });
+  } catch (const DatabaseError&) {
+    object->release();
+  }
+}
 
 }  // namespace olvenar::db::detail

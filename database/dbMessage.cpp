@@ -48,35 +48,30 @@ T Take(const unsigned char* buffer, unsigned offset) {
 ISC_QUAD WriteBlob(Firebird::ThrowStatusWrapper* status, BlobContext blobs,
                    std::string_view bytes) {
   ISC_QUAD id{};
-  Firebird::IBlob* blob = blobs.Attachment->createBlob(status, blobs.Transaction, &id, 0, nullptr);
-  try {
-    for (std::size_t done = 0; done < bytes.size(); done += kBlobSegmentBytes) {
-      const std::string_view segment = bytes.substr(done, kBlobSegmentBytes);
-      blob->putSegment(status, static_cast<unsigned>(segment.size()), segment.data());
-    }
-    blob->close(status);
-  } catch (...) {
-    blob->release();
-    throw;
+  // Closing releases the blob; until then a failure leaves it to the guard.
+  Released<Firebird::IBlob> blob(
+      blobs.Attachment->createBlob(status, blobs.Transaction, &id, 0, nullptr));
+  for (std::size_t done = 0; done < bytes.size(); done += kBlobSegmentBytes) {
+    const std::string_view segment = bytes.substr(done, kBlobSegmentBytes);
+    blob->putSegment(status, static_cast<unsigned>(segment.size()), segment.data());
   }
+  blob->close(status);
+  blob.Forget();
   return id;
 }
 
 Bytes ReadBlob(Firebird::ThrowStatusWrapper* status, BlobContext blobs, ISC_QUAD id) {
   Bytes bytes;
-  Firebird::IBlob* blob = blobs.Attachment->openBlob(status, blobs.Transaction, &id, 0, nullptr);
-  try {
-    std::array<unsigned char, kBlobSegmentBytes> segment;
-    unsigned length = 0;
-    while (blob->getSegment(status, static_cast<unsigned>(segment.size()), segment.data(),
-                            &length) != Firebird::IStatus::RESULT_NO_DATA) {
-      bytes.insert(bytes.end(), segment.begin(), segment.begin() + length);
-    }
-    blob->close(status);
-  } catch (...) {
-    blob->release();
-    throw;
+  Released<Firebird::IBlob> blob(
+      blobs.Attachment->openBlob(status, blobs.Transaction, &id, 0, nullptr));
+  std::array<unsigned char, kBlobSegmentBytes> segment;
+  unsigned length = 0;
+  while (blob->getSegment(status, static_cast<unsigned>(segment.size()), segment.data(), &length) !=
+         Firebird::IStatus::RESULT_NO_DATA) {
+    bytes.insert(bytes.end(), segment.begin(), segment.begin() + length);
   }
+  blob->close(status);
+  blob.Forget();
   return bytes;
 }
 

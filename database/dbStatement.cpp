@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "dbConnection.h"
+#include "dbFirebird.h"
 #include "dbMessage.h"
 #include "dbSqlText.h"
 #include "dbText.h"
@@ -36,12 +37,7 @@ Cursor::~Cursor() {
 }
 
 void Cursor::Close() noexcept {
-  if (!resultSet_) return;
-  try {
-    detail::Guarded([&](Firebird::ThrowStatusWrapper* status) { resultSet_->close(status); });
-  } catch (const DatabaseError&) {
-    resultSet_->release();
-  }
+  detail::EndOrRelease(resultSet_, [](auto* resultSet, auto* status) { resultSet->close(status); });
   resultSet_ = nullptr;
 }
 
@@ -94,12 +90,7 @@ Statement::~Statement() {
 void Statement::Free() noexcept {
   if (input_) input_->release();
   if (output_) output_->release();
-  if (!statement_) return;
-  try {
-    detail::Guarded([&](Firebird::ThrowStatusWrapper* status) { statement_->free(status); });
-  } catch (const DatabaseError&) {
-    statement_->release();
-  }
+  detail::EndOrRelease(statement_, [](auto* statement, auto* status) { statement->free(status); });
 }
 
 Statement& Statement::Set(std::string_view name, Value value) {

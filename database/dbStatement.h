@@ -1,6 +1,7 @@
 // Prepared statements with named parameters, and cursors over their rows.
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,12 @@ class Statement {
 
   // Sets every occurrence of :name; an unknown name raises std::invalid_argument.
   Statement& Set(std::string_view name, Value value);
+  // Text given as a view, copied. A template only so that std::string and literals, which
+  // convert to both, keep going to the overload above.
+  template <std::same_as<std::string_view> Text>
+  Statement& Set(std::string_view name, Text text) {
+    return Set(name, Value(std::string(text)));
+  }
 
   // Runs a statement without a cursor. EXECUTE PROCEDURE gives its output parameters as the
   // row; other statements give an empty row.

@@ -12,30 +12,19 @@ Transaction::Transaction(Connection& connection) : connection_(connection) {
 }
 
 Transaction::~Transaction() {
-  if (!transaction_) return;
-  try {
-    detail::Guarded([&](Firebird::ThrowStatusWrapper* status) { transaction_->rollback(status); });
-  } catch (const DatabaseError&) {
-    transaction_->release();
-  }
+  detail::EndOrRelease(transaction_,
+                       [](auto* transaction, auto* status) { transaction->rollback(status); });
 }
 
 void Transaction::Start() {
   transaction_ = detail::Guarded([&](Firebird::ThrowStatusWrapper* status) {
-    Firebird::IXpbBuilder* tpb =
-        detail::Util()->getXpbBuilder(status, Firebird::IXpbBuilder::TPB, nullptr, 0);
-    try {
-      tpb->insertTag(status, isc_tpb_read_committed);
-      tpb->insertTag(status, isc_tpb_rec_version);
-      tpb->insertTag(status, isc_tpb_nowait);
-      Firebird::ITransaction* started = connection_.Handle()->startTransaction(
-          status, tpb->getBufferLength(status), tpb->getBuffer(status));
-      tpb->dispose();
-      return started;
-    } catch (...) {
-      tpb->dispose();
-      throw;
-    }
+    detail::Disposed<Firebird::IXpbBuilder> tpb(
+        detail::Util()->getXpbBuilder(status, Firebird::IXpbBuilder::TPB, nullptr, 0));
+    tpb->insertTag(status, isc_tpb_read_committed);
+    tpb->insertTag(status, isc_tpb_rec_version);
+    tpb->insertTag(status, isc_tpb_nowait);
+    return connection_.Handle()->startTransaction(status, tpb->getBufferLength(status),
+                                                  tpb->getBuffer(status));
   });
 }
 

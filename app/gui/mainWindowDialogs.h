@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "dbCampaigns.h"
+
 class QWidget;
 
 namespace qmb {
@@ -13,7 +15,11 @@ namespace qmb {
 class MessageBoxes;
 class TStrings;
 
-enum CampaignType : int { ctFile = 0, ctVCard = 1, ctPromotion = 2 };
+// The campaign types as CAMPAIGNS_TYPE stores them.
+using olvenar::db::CampaignType;
+using olvenar::db::ctFile;
+using olvenar::db::ctPromotion;
+using olvenar::db::ctVCard;
 
 // What an editor closed with OK tells the campaign list.
 struct EditedCampaign {

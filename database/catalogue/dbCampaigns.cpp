@@ -132,36 +132,32 @@ void DeleteCampaign(Transaction& transaction, std::int32_t id) {
 std::optional<std::string> GetCampaignName(Transaction& transaction, std::int32_t id) {
   Statement statement(transaction, quGetCampName);
   statement.Set("id", id);
-  if (std::optional<Row> row = detail::FirstRow(statement)) {
-    return row->Get<std::string>("CAMPAIGNS_NAME");
-  }
-  return std::nullopt;
+  return detail::ReadFirst(statement,
+                           [](const Row& row) { return row.Get<std::string>("CAMPAIGNS_NAME"); });
 }
 
 std::optional<CampaignContent> GetCampaignContent(Transaction& transaction, std::int32_t id) {
   Statement statement(transaction, quGetCampaignParam);
   statement.Set("id", id);
-  std::optional<Row> row = detail::FirstRow(statement);
-  if (!row) return std::nullopt;
-  return CampaignContent{row->Get<std::int16_t>("CAMPAIGNS_TYPE"),
-                         row->Get<std::string>("CAMPAIGNS_FILE_NAME"),
-                         row->Optional<Bytes>("CAMPAIGNS_DATA"),
-                         row->Optional<std::int16_t>("CAMPAIGNS_VALIGN"),
-                         row->Optional<std::int16_t>("CAMPAIGNS_HALIGN"),
-                         row->Optional<std::int16_t>("CAMPAIGNS_USE_COUPON"),
-                         row->Optional<std::string>("CAMPAIGNS_MESSAGE"),
-                         row->Optional<std::string>("CAMPAIGNS_FONT_NAME"),
-                         row->Optional<std::int32_t>("CAMPAIGNS_FONT_SIZE"),
-                         row->Optional<std::int16_t>("CAMPAIGNS_FONT_STYLE"),
-                         row->Optional<std::int32_t>("CAMPAIGNS_FONT_COLOR")};
+  return detail::ReadFirst(statement, [](const Row& row) {
+    return CampaignContent{row.Get<std::int16_t>("CAMPAIGNS_TYPE"),
+                           row.Get<std::string>("CAMPAIGNS_FILE_NAME"),
+                           row.Optional<Bytes>("CAMPAIGNS_DATA"),
+                           row.Optional<std::int16_t>("CAMPAIGNS_VALIGN"),
+                           row.Optional<std::int16_t>("CAMPAIGNS_HALIGN"),
+                           row.Optional<std::int16_t>("CAMPAIGNS_USE_COUPON"),
+                           row.Optional<std::string>("CAMPAIGNS_MESSAGE"),
+                           row.Optional<std::string>("CAMPAIGNS_FONT_NAME"),
+                           row.Optional<std::int32_t>("CAMPAIGNS_FONT_SIZE"),
+                           row.Optional<std::int16_t>("CAMPAIGNS_FONT_STYLE"),
+                           row.Optional<std::int32_t>("CAMPAIGNS_FONT_COLOR")};
+  });
 }
 
 std::optional<CampaignRecord> GetCampaign(Transaction& transaction, std::int32_t id) {
   Statement statement(transaction, quGetCamp);
   statement.Set("ID", id);
-  std::optional<Row> row = detail::FirstRow(statement);
-  if (!row) return std::nullopt;
-  return ReadCampaign(*row);
+  return detail::ReadFirst(statement, ReadCampaign);
 }
 
 std::int32_t AddCampaign(Transaction& transaction, const CampaignRecord& campaign) {

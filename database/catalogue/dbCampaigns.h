@@ -13,6 +13,20 @@
 
 namespace olvenar::db {
 
+// CAMPAIGNS_TYPE: what phones receive.
+enum CampaignType : std::int16_t { ctFile = 0, ctVCard = 1, ctPromotion = 2 };
+// CAMPAIGNS_VALIGN: where a promotion's text sits on the picture.
+enum CampaignVAlign : std::int16_t { vaTop = 0, vaMiddle = 1, vaBottom = 2 };
+// CAMPAIGNS_HALIGN: how a promotion's text lines are aligned.
+enum CampaignHAlign : std::int16_t { haLeft = 0, haCentre = 1, haRight = 2 };
+// CAMPAIGNS_FONT_STYLE: bits that add up.
+enum CampaignFontStyle : std::int16_t {
+  fsBold = 1,
+  fsItalic = 2,
+  fsUnderline = 4,
+  fsStrikeOut = 8
+};
+
 // One CAMPAIGNS row as the editors write it, in ADD_CAMPAIGN's order of parameters.
 struct CampaignRecord {
   std::string Name;

@@ -24,14 +24,14 @@ std::optional<CouponRecord> CheckCoupon(Transaction& transaction, CouponCode cou
   Statement statement(transaction, quCheck);
   // The column holds the coupon's 32 bits as a signed integer.
   statement.Set("coupon", static_cast<std::int32_t>(coupon));
-  std::optional<Row> row = detail::FirstRow(statement);
-  if (!row) return std::nullopt;
-  return CouponRecord{row->Get<std::int32_t>("PROCESSED_ID"),
-                      row->Get<std::string>("CAMPAIGNS_NAME"),
-                      row->Get<Timestamp>("PROCESSED_DATE_TIME"),
-                      row->Get<std::string>("DEVICES_MAC"),
-                      row->Get<std::string>("DEVICES_NAME"),
-                      row->Optional<std::int32_t>("PROCESSED_VALID_TO")};
+  return detail::ReadFirst(statement, [](const Row& row) {
+    return CouponRecord{row.Get<std::int32_t>("PROCESSED_ID"),
+                        row.Get<std::string>("CAMPAIGNS_NAME"),
+                        row.Get<Timestamp>("PROCESSED_DATE_TIME"),
+                        row.Get<std::string>("DEVICES_MAC"),
+                        row.Get<std::string>("DEVICES_NAME"),
+                        row.Optional<std::int32_t>("PROCESSED_VALID_TO")};
+  });
 }
 
 void UseCoupon(Transaction& transaction, std::int32_t processedId) {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "dbSender.h"
+#include "dbCouponCode.h"
 #include "dbTransaction.h"
 #include "dbValue.h"
 

@@ -56,8 +56,8 @@ std::vector<ListEntry> ListEntries(Transaction& transaction, DeviceList list, Or
 std::int32_t AddListEntry(Transaction& transaction, DeviceList list, std::string_view mac,
                           std::string_view name, std::int16_t enabled) {
   return Statement(transaction, StatementsOf(list).Add)
-      .Set("MAC", std::string(mac))
-      .Set("NAME", std::string(name))
+      .Set("MAC", mac)
+      .Set("NAME", name)
       .Set("ENABLED", enabled)
       .Execute()
       .Get<std::int32_t>("ID");
@@ -67,8 +67,8 @@ void UpdateListEntry(Transaction& transaction, DeviceList list, std::int32_t id,
                      std::string_view mac, std::string_view name, std::int16_t enabled) {
   Statement(transaction, StatementsOf(list).Update)
       .Set("ID", id)
-      .Set("MAC", std::string(mac))
-      .Set("NAME", std::string(name))
+      .Set("MAC", mac)
+      .Set("NAME", name)
       .Set("ENABLED", enabled)
       .Execute();
 }

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dbCouponCode.h"
 #include "dbOrdering.h"
-#include "dbSender.h"
 #include "dbTransaction.h"
 #include "dbValue.h"
 

@@ -1,6 +1,5 @@
 #include "dbSender.h"
 
-#include "dbError.h"
 #include "dbRows.h"
 #include "dbStatement.h"
 
@@ -22,31 +21,27 @@ constexpr std::string_view spSetDevice =
     "execute procedure SET_DEVICE(:MAC, :CAMPAIGN_ID, :RESULT, :DONGLE)";
 constexpr std::string_view spGenCoupon = "execute procedure GEN_COUPON_CODE(:MAC)";
 
-std::string Text(std::string_view text) {
-  return std::string(text);
-}
-
 }  // namespace
 
 SenderSettings GetSenderSettings(Transaction& transaction) {
   Statement statement(transaction, quGetSettings);
-  std::optional<Row> row = detail::FirstRow(statement);
-  if (!row) throw DatabaseError("The SETTINGS table has no row");
-  return SenderSettings{row->Get<std::int32_t>("SETTINGS_MAX_CONN"),
-                        row->Get<std::int32_t>("SETTINGS_SLEEP"),
-                        row->Get<std::int32_t>("SETTINGS_DISC_TIMEOUT"),
-                        row->Get<std::int32_t>("SETTINGS_CONNECT_TIMEOUT"),
-                        row->Get<std::int32_t>("SETTINGS_DELAY"),
-                        row->Get<std::string>("SETTINGS_NAME"),
-                        row->Get<std::int32_t>("SETTINGS_MAX_PER_DONGLE"),
-                        row->Get<std::string>("SETTINGS_PIN")};
+  return detail::ReadSettingsRow(statement, [](const Row& row) {
+    return SenderSettings{row.Get<std::int32_t>("SETTINGS_MAX_CONN"),
+                          row.Get<std::int32_t>("SETTINGS_SLEEP"),
+                          row.Get<std::int32_t>("SETTINGS_DISC_TIMEOUT"),
+                          row.Get<std::int32_t>("SETTINGS_CONNECT_TIMEOUT"),
+                          row.Get<std::int32_t>("SETTINGS_DELAY"),
+                          row.Get<std::string>("SETTINGS_NAME"),
+                          row.Get<std::int32_t>("SETTINGS_MAX_PER_DONGLE"),
+                          row.Get<std::string>("SETTINGS_PIN")};
+  });
 }
 
 CampaignLock LockCampaign(Transaction& transaction, std::int32_t previousCampaignId,
                           std::string_view radioMac) {
   Row output = Statement(transaction, spLockCampaign)
                    .Set("PREV_ID", previousCampaignId)
-                   .Set("MAC", Text(radioMac))
+                   .Set("MAC", radioMac)
                    .Execute();
   return CampaignLock{output.Optional<std::int32_t>("ID").value_or(0),
                       output.Optional<std::int32_t>("CAMP_ID").value_or(0)};
@@ -57,11 +52,11 @@ void UnlockCampaign(Transaction& transaction, std::int32_t lockId) {
 }
 
 void UnlockAllCampaigns(Transaction& transaction, std::string_view radioMac) {
-  Statement(transaction, spUnlockAllCampaigns).Set("MAC", Text(radioMac)).Execute();
+  Statement(transaction, spUnlockAllCampaigns).Set("MAC", radioMac).Execute();
 }
 
 void UnlockAllDevices(Transaction& transaction, std::string_view radioMac) {
-  Statement(transaction, spUnlockAllDevices).Set("MAC", Text(radioMac)).Execute();
+  Statement(transaction, spUnlockAllDevices).Set("MAC", radioMac).Execute();
 }
 
 std::optional<std::int16_t> CheckDevice(Transaction& transaction, const DeviceSighting& device) {
@@ -80,15 +75,15 @@ std::optional<std::int16_t> CheckDevice(Transaction& transaction, const DeviceSi
 void SetDevice(Transaction& transaction, std::string_view mac, std::int32_t campaignId,
                std::int16_t result, std::string_view dongleMac) {
   Statement(transaction, spSetDevice)
-      .Set("MAC", Text(mac))
+      .Set("MAC", mac)
       .Set("CAMPAIGN_ID", campaignId)
       .Set("RESULT", result)
-      .Set("DONGLE", Text(dongleMac))
+      .Set("DONGLE", dongleMac)
       .Execute();
 }
 
 CouponCode GenCouponCode(Transaction& transaction, std::string_view mac) {
-  const Row output = Statement(transaction, spGenCoupon).Set("MAC", Text(mac)).Execute();
+  const Row output = Statement(transaction, spGenCoupon).Set("MAC", mac).Execute();
   return static_cast<CouponCode>(output.Get<std::int32_t>("COUPON"));
 }
 

@@ -6,12 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "dbCouponCode.h"
 #include "dbTransaction.h"
 
 namespace olvenar::db {
-
-// The 32-bit coupon number, shown as 8 upper-case hexadecimal digits.
-using CouponCode = std::uint32_t;
 
 // The main window's part of the SETTINGS row, loaded into every sender.
 struct SenderSettings {

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "dbError.h"
 #include "dbRows.h"
 #include "dbStatement.h"
 
@@ -36,23 +35,23 @@ std::int64_t Flag(bool on) {
 
 EditableSettings GetSettings(Transaction& transaction) {
   Statement statement(transaction, quGetSettings);
-  std::optional<Row> row = detail::FirstRow(statement);
-  if (!row) throw DatabaseError("The SETTINGS table has no row");
-  return EditableSettings{
-      .ConnectTimeout = NumberText(*row, "SETTINGS_CONNECT_TIMEOUT"),
-      .Delay = NumberText(*row, "SETTINGS_DELAY"),
-      .DiscTimeout = NumberText(*row, "SETTINGS_DISC_TIMEOUT"),
-      .MaxConn = NumberText(*row, "SETTINGS_MAX_CONN"),
-      .Name = row->Optional<std::string>("SETTINGS_NAME").value_or(""),
-      .Sleep = NumberText(*row, "SETTINGS_SLEEP"),
-      .UseBlackList = row->Optional<std::int16_t>("SETTINGS_USE_BL") == 1,
-      .UseWhiteList = row->Optional<std::int16_t>("SETTINGS_USE_WL") == 1,
-      .MaxPerDongle = NumberText(*row, "SETTINGS_MAX_PER_DONGLE"),
-      .BlTimeout = NumberText(*row, "SETTINGS_BL_TIMEOUT"),
-      .RejectRetry = NumberText(*row, "SETTINGS_REJECT_RETRY"),
-      .IgnoreRetry = NumberText(*row, "SETTINGS_IGNORE_RETRY"),
-      .Pin = row->Optional<std::string>("SETTINGS_PIN").value_or(""),
-  };
+  return detail::ReadSettingsRow(statement, [](const Row& row) {
+    return EditableSettings{
+        .ConnectTimeout = NumberText(row, "SETTINGS_CONNECT_TIMEOUT"),
+        .Delay = NumberText(row, "SETTINGS_DELAY"),
+        .DiscTimeout = NumberText(row, "SETTINGS_DISC_TIMEOUT"),
+        .MaxConn = NumberText(row, "SETTINGS_MAX_CONN"),
+        .Name = row.Optional<std::string>("SETTINGS_NAME").value_or(""),
+        .Sleep = NumberText(row, "SETTINGS_SLEEP"),
+        .UseBlackList = row.Optional<std::int16_t>("SETTINGS_USE_BL") == 1,
+        .UseWhiteList = row.Optional<std::int16_t>("SETTINGS_USE_WL") == 1,
+        .MaxPerDongle = NumberText(row, "SETTINGS_MAX_PER_DONGLE"),
+        .BlTimeout = NumberText(row, "SETTINGS_BL_TIMEOUT"),
+        .RejectRetry = NumberText(row, "SETTINGS_REJECT_RETRY"),
+        .IgnoreRetry = NumberText(row, "SETTINGS_IGNORE_RETRY"),
+        .Pin = row.Optional<std::string>("SETTINGS_PIN").value_or(""),
+    };
+  });
 }
 
 void SetSettings(Transaction& transaction, const EditableSettings& settings) {

@@ -10,9 +10,6 @@ namespace olvenar::db {
 
 namespace {
 
-constexpr std::int16_t kBottom = 2;
-constexpr std::int16_t kCentre = 1;
-constexpr std::int16_t kBold = 1;
 constexpr std::int32_t kBlack = 0x000000;
 
 Bytes ReadContent(const std::filesystem::path& path) {
@@ -24,12 +21,12 @@ Bytes ReadContent(const std::filesystem::path& path) {
 }
 
 std::string PushedName(const CampaignSource& source) {
-  switch (source.Kind) {
-    case CampaignKind::VCard:
+  switch (source.Type) {
+    case ctVCard:
       return source.Content.stem().string() + ".vcf";
-    case CampaignKind::Promotion:
+    case ctPromotion:
       return source.Content.stem().string() + ".jpg";
-    case CampaignKind::File:
+    case ctFile:
       break;
   }
   return source.Content.filename().string();
@@ -37,10 +34,10 @@ std::string PushedName(const CampaignSource& source) {
 
 }  // namespace
 
-std::optional<CampaignKind> CampaignKindNamed(const std::string& name) {
-  if (name == "file") return CampaignKind::File;
-  if (name == "vcard") return CampaignKind::VCard;
-  if (name == "promotion") return CampaignKind::Promotion;
+std::optional<CampaignType> CampaignTypeNamed(const std::string& name) {
+  if (name == "file") return ctFile;
+  if (name == "vcard") return ctVCard;
+  if (name == "promotion") return ctPromotion;
   return std::nullopt;
 }
 
@@ -54,21 +51,21 @@ CampaignRecord CampaignFromFile(const CampaignSource& source) {
   campaign.StartTime = Time{0};
   campaign.EndDate = Date{sys_days{today} + days{30}};
   campaign.EndTime = Time{0};
-  campaign.Type = static_cast<std::int16_t>(source.Kind);
+  campaign.Type = source.Type;
   campaign.Enabled = 1;
   campaign.FileName = PushedName(source);
   campaign.Data = ReadContent(source.Content);
   campaign.Days = {1, 1, 1, 1, 1, 1, 1};
   campaign.DailyStart = hours{9};
   campaign.DailyEnd = hours{18};
-  if (source.Kind == CampaignKind::Promotion) {
-    campaign.VAlign = kBottom;
-    campaign.HAlign = kCentre;
+  if (source.Type == ctPromotion) {
+    campaign.VAlign = vaBottom;
+    campaign.HAlign = haCentre;
     campaign.UseCoupon = source.CouponHours ? 1 : 0;
     campaign.Message = source.Message;
     campaign.FontName = "DejaVu Sans";
     campaign.FontSize = 12;
-    campaign.FontStyle = kBold;
+    campaign.FontStyle = fsBold;
     campaign.FontColor = kBlack;
     if (source.CouponHours) campaign.ValidIn = std::to_string(*source.CouponHours);
   }

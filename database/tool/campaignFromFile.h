@@ -10,10 +10,8 @@
 
 namespace olvenar::db {
 
-enum class CampaignKind : std::int16_t { File = 0, VCard = 1, Promotion = 2 };
-
 struct CampaignSource {
-  CampaignKind Kind = CampaignKind::File;
+  CampaignType Type = ctFile;
   std::string Name;
   std::filesystem::path Content;
   std::string Message;                      // promotion: drawn over the picture
@@ -21,7 +19,7 @@ struct CampaignSource {
 };
 
 // "file", "vcard" or "promotion".
-std::optional<CampaignKind> CampaignKindNamed(const std::string& name);
+std::optional<CampaignType> CampaignTypeNamed(const std::string& name);
 
 // The record ADD_CAMPAIGN stores: the file's bytes as the content, pushed as the file's own name
 // (a vCard as NAME.vcf, a promotion as NAME.jpg), the text bottom centre in bold black. Raises

@@ -83,14 +83,14 @@ int Create(const Words& words) {
 
 int AddCampaign(const Words& words) {
   db::CampaignSource source;
-  const auto kind = db::CampaignKindNamed(OptionOr(words, "--type", ""));
+  const auto type = db::CampaignTypeNamed(OptionOr(words, "--type", ""));
   source.Name = OptionOr(words, "--name", "");
   source.Content = OptionOr(words, "--content", "");
-  if (!kind || source.Name.empty() || source.Content.empty()) {
+  if (!type || source.Name.empty() || source.Content.empty()) {
     std::cerr << kUsage;
     return 2;
   }
-  source.Kind = *kind;
+  source.Type = *type;
   source.Message = OptionOr(words, "--message", "");
   if (const std::string hours = OptionOr(words, "--coupon-hours", ""); !hours.empty()) {
     std::int32_t value = 0;
