@@ -3,6 +3,8 @@
 #include <array>
 #include <mutex>
 
+#include "qmbMessages.h"
+
 namespace qmb {
 
 namespace {
@@ -27,6 +29,10 @@ void qmbRemoveAllStacks() {
 TqmbStackBackendPtr qmbStackBackend(TqmbBluetoothApi api) {
   std::lock_guard lock(registryMutex);
   return api < QMB_STACK_COUNT ? registry[api] : nullptr;
+}
+
+TqmbMessage qmbStackChangedMessage(TqmbBluetoothApi api, bool usable) {
+  return TqmbMessage{QMB_STACK_CHANGED, static_cast<std::intptr_t>(api) + 1, usable ? 1 : 0};
 }
 
 }  // namespace qmb

@@ -16,6 +16,11 @@
 
 namespace qmb {
 
+// An inquiry length counts units of 1.28 s; stacks take 1 to 48 of them.
+constexpr std::uint32_t QMB_INQUIRY_UNIT_MS = 1280;
+constexpr std::uint8_t QMB_INQUIRY_LENGTH_MIN = 1;
+constexpr std::uint8_t QMB_INQUIRY_LENGTH_MAX = 48;
+
 // Outcome of a service search: the raw SDP attribute list of every record found.
 struct TqmbServiceSearch {
   enum Status { ssFound, ssNotFound, ssFailed };
@@ -58,7 +63,8 @@ class TqmbStackBackend {
   virtual ~TqmbStackBackend() = default;
 
   // 1. Open, close and the usability test. Later changes of usability are posted to the loader's
-  // sink as QMB_STACK_CHANGED with WParam = stack number + 1 and LParam = 1 (usable) or 0.
+  // sink as qmbStackChangedMessage: QMB_STACK_CHANGED with WParam = stack number + 1 and
+  // LParam = 1 (usable) or 0.
   virtual void Open(TqmbBluetoothApi api, TqmbSinkPtr loaderSink) = 0;
   virtual void Close() = 0;
   virtual bool IsUsable() = 0;
@@ -99,6 +105,9 @@ class TqmbStackBackend {
 };
 
 using TqmbStackBackendPtr = std::shared_ptr<TqmbStackBackend>;
+
+// The QMB_STACK_CHANGED message a back-end posts when its usability changes.
+TqmbMessage qmbStackChangedMessage(TqmbBluetoothApi api, bool usable);
 
 // Which back-end serves which stack number, process-wide. Change it only while no TqmbAPI is
 // loaded.

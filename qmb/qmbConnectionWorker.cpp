@@ -49,7 +49,6 @@ TqmbLinkWorker::TqmbLinkWorker() : stopFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK
 
 TqmbLinkWorker::~TqmbLinkWorker() {
   Stop();
-  if (stopFd_ >= 0) close(stopFd_);
 }
 
 void TqmbLinkWorker::Start(Body body) {
@@ -61,7 +60,7 @@ void TqmbLinkWorker::Stop() {
   if (thread_.joinable()) {
     thread_.request_stop();
     const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(stopFd_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = write(stopFd_.Get(), &one, sizeof one);
     thread_.join();
   }
   const int fd = fd_.exchange(-1);
@@ -69,7 +68,7 @@ void TqmbLinkWorker::Stop() {
 }
 
 void TqmbLinkWorker::WaitForStop() const {
-  pollfd stop{stopFd_, POLLIN, 0};
+  pollfd stop{stopFd_.Get(), POLLIN, 0};
   while (poll(&stop, 1, -1) < 0 && errno == EINTR) {
   }
 }
@@ -77,7 +76,7 @@ void TqmbLinkWorker::WaitForStop() const {
 void TqmbLinkWorker::ReadLoop(LinkKind kind, std::size_t readSize, TqmbReceiveBuffer& received,
                               const TqmbSinkPtr& sink) {
   std::vector<std::uint8_t> chunk(readSize);
-  pollfd fds[2] = {{stopFd_, POLLIN, 0}, {Fd(), POLLIN, 0}};
+  pollfd fds[2] = {{stopFd_.Get(), POLLIN, 0}, {Fd(), POLLIN, 0}};
   for (;;) {
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "qmbFd.h"
 #include "qmbSink.h"
 
 namespace qmb {
@@ -43,7 +44,7 @@ class TqmbLinkWorker {
   TqmbLinkWorker& operator=(const TqmbLinkWorker&) = delete;
 
   // False when the stop event could not be made.
-  bool Valid() const { return stopFd_ >= 0; }
+  bool Valid() const { return stopFd_.Valid(); }
   void Start(Body body);
   // Sets the stop event, waits for the thread without limit and closes the descriptor.
   void Stop();
@@ -51,7 +52,6 @@ class TqmbLinkWorker {
   // The link's descriptor; the worker hands it over before it reports the connect result.
   void SetFd(int fd) { fd_.store(fd); }
   int Fd() const { return fd_.load(); }
-  int StopFd() const { return stopFd_; }
 
   // Reads until stopped, appending each read of up to readSize bytes and posting
   // QMB_CONNECTION_DATA. The remote closing the link or a failed wait posts
@@ -64,7 +64,7 @@ class TqmbLinkWorker {
   void WaitForStop() const;
 
  private:
-  int stopFd_ = -1;
+  TqmbFd stopFd_;
   std::atomic<int> fd_{-1};
   std::jthread thread_;
 };

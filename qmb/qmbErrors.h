@@ -31,6 +31,17 @@ constexpr std::int32_t QMB_SERVICE_NOT_FOUND = 44;
 constexpr std::int32_t QMB_UNABLE_CONNECT = 45;
 constexpr std::int32_t QMB_CONNECTION_REJECTED = 46;
 constexpr std::int32_t QMB_CONNECTION_TERMINATED = 47;
+constexpr std::int32_t QMB_OBEX_SESSION_ACTIVE = 100;
+constexpr std::int32_t QMB_OBEX_OPERATION_IN_PROGRESS = 101;
+constexpr std::int32_t QMB_OBEX_SESSION_NOT_ACTIVE = 102;
+constexpr std::int32_t QMB_OBEX_OPERATION_NOT_ACTIVE = 104;
+constexpr std::int32_t QMB_SENDER_ALREADY_STARTED = 400;
+// A proximity device refuses a second job with the sender's "already started".
+constexpr std::int32_t QMB_JOB_BUSY = QMB_SENDER_ALREADY_STARTED;
+constexpr std::int32_t QMB_SENDER_RUNNING = 401;
+constexpr std::int32_t QMB_SEND_RADIO_MISSING = 402;
+constexpr std::int32_t QMB_DISCOVERY_RADIO_MISSING = 403;
+constexpr std::int32_t QMB_FILE_NOT_AVAILABLE = 404;
 
 // The text of a result code: empty for 0, "Unknown error" for codes not in the table.
 std::string qmbErrorText(std::int32_t code);

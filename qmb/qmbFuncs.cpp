@@ -1,6 +1,7 @@
 #include "qmbFuncs.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "qmbExceptions.h"
 
@@ -9,16 +10,35 @@ namespace qmb {
 namespace {
 constexpr std::size_t kAddressLength = 19;
 
-bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return c - 'a' + 10;
+  return qmbHexDigit(static_cast<unsigned char>(c));
 }
 }  // namespace
+
+int qmbHexDigit(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A' + 10);
+  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a' + 10);
+  return -1;
+}
+
+void qmbAppendUtf8(std::string& text, char32_t c) {
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xC0 | (c >> 6));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    text += static_cast<char>(0xE0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (c >> 18));
+    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
 
 // Every pair must be two hexadecimal digits: a separator character inside a pair would make an
 // address that cannot be parsed back into bytes.
@@ -26,7 +46,7 @@ bool qmbIsValidAddress(const std::string& text) {
   if (text.size() != kAddressLength || text.front() != '(' || text.back() != ')') return false;
   for (std::size_t at = 1; at < kAddressLength - 1; ++at) {
     const bool separator = at % 3 == 0;
-    if (separator ? text[at] != ':' : !isHexDigit(text[at])) return false;
+    if (separator ? text[at] != ':' : hexValue(text[at]) < 0) return false;
   }
   return true;
 }
@@ -79,6 +99,10 @@ std::string qmbCutUtf16Units(const std::string& text, std::size_t maxUnits) {
     at += length;
   }
   return text;
+}
+
+std::string qmbObjectName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
 }
 
 }  // namespace qmb

@@ -1,4 +1,5 @@
-// Bluetooth address text: "(" + six upper-case hexadecimal bytes separated by ":" + ")".
+// Text helpers: Bluetooth address text ("(" + six upper-case hexadecimal bytes separated by
+// ":" + ")"), hexadecimal digits and UTF-8.
 #pragma once
 
 #include <string>
@@ -17,9 +18,18 @@ TqmbBdAddr qmbStringToAddress(const std::string& text);
 std::string qmbAddressToString(const TqmbBdAddr& address);
 bool qmbIsZeroAddress(const TqmbBdAddr& address);
 
+// The value of a hexadecimal digit, -1 for any other character. Pass a char through
+// unsigned char.
+int qmbHexDigit(char32_t c);
+// Appends a code point as UTF-8.
+void qmbAppendUtf8(std::string& text, char32_t c);
+
 // Cuts UTF-8 text to at most maxBytes without splitting a character.
 std::string qmbCutUtf8(const std::string& text, std::size_t maxBytes);
 // Cuts UTF-8 text to at most maxUnits UTF-16 code units without splitting a character.
 std::string qmbCutUtf16Units(const std::string& text, std::size_t maxUnits);
+
+// The OBEX name of a file: what follows the last path delimiter.
+std::string qmbObjectName(const std::string& path);
 
 }  // namespace qmb

@@ -13,10 +13,6 @@ namespace qmb {
 
 namespace {
 
-constexpr std::int32_t QMB_OBEX_SESSION_ACTIVE = 100;
-constexpr std::int32_t QMB_OBEX_OPERATION_IN_PROGRESS = 101;
-constexpr std::int32_t QMB_OBEX_SESSION_NOT_ACTIVE = 102;
-constexpr std::int32_t QMB_OBEX_OPERATION_NOT_ACTIVE = 104;
 // A Length header sizes a received object for progress only; memory follows the
 // bytes that come.
 constexpr std::size_t kMostReservedAhead = 1 << 20;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "qmbExceptions.h"
+#include "qmbFuncs.h"
 
 namespace qmb {
 
@@ -37,13 +38,6 @@ char32_t NextCodePoint(const std::string& text, std::size_t& at) {
   at = end;
   const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
   return value < least || value > 0x10FFFF || surrogate ? kReplacement : value;
-}
-
-int HexDigitValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
 }
 
 std::uint8_t LowByte(char16_t unit) {
@@ -99,7 +93,7 @@ TqmbBytes qmbOBEXIdentifierBytes(const std::string& text, bool asString) {
     const std::size_t count = std::min<std::size_t>(2, units.size() - at);
     int value = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      const int digit = HexDigitValue(units[at + i]);
+      const int digit = qmbHexDigit(units[at + i]);
       if (digit < 0) {
         throw qmbEInvalidArgument("'" + text + "' is not a valid hexadecimal text.");
       }

@@ -4,18 +4,11 @@
 #include <fstream>
 
 #include "qmbErrors.h"
+#include "qmbFuncs.h"
 
 namespace qmb {
 
 namespace {
-
-constexpr std::int32_t QMB_JOB_BUSY = 400;
-constexpr std::int32_t QMB_FILE_NOT_AVAILABLE = 404;
-
-// The OBEX name of a file: what follows the last path delimiter.
-std::string BareName(const std::string& path) {
-  return std::filesystem::path(path).filename().string();
-}
 
 bool IsFolder(const std::string& path) {
   std::error_code error;
@@ -146,15 +139,10 @@ void TqmbProximityDevice::PushNextFile() {
 }
 
 std::int32_t TqmbProximityDevice::PutFile(const std::string& path) {
-  std::ifstream file;
-  try {
-    file.open(path, std::ios::binary);
-  } catch (...) {
-    return QMB_FILE_NOT_AVAILABLE;
-  }
+  std::ifstream file(path, std::ios::binary);
   if (!file.is_open() || IsFolder(path)) return QMB_FILE_NOT_AVAILABLE;
   // Put copies the content, so the file closes when this returns.
-  return client_.Put(BareName(path), &file, "");
+  return client_.Put(qmbObjectName(path), &file, "");
 }
 
 const std::string& TqmbProximityDevice::CurrentFile() const {

@@ -12,16 +12,9 @@ namespace qmb {
 
 namespace {
 
-constexpr std::int32_t QMB_SENDER_ALREADY_STARTED = 400;
-constexpr std::int32_t QMB_SENDER_RUNNING = 401;
-constexpr std::int32_t QMB_SEND_RADIO_MISSING = 402;
-constexpr std::int32_t QMB_DISCOVERY_RADIO_MISSING = 403;
-
 // The two timers of the cycle on the sink.
 constexpr std::intptr_t kDelayTimer = 3;
 constexpr std::intptr_t kSleepTimer = 4;
-// A timer's expiry delivered as a message (WParam = the timer) when the timer could not start.
-constexpr std::uint32_t kTimerExpired = QMB_MSG_BASE + 0x100;
 
 constexpr std::size_t kRadioBits = 8;
 
@@ -248,10 +241,8 @@ void TqmbProximitySender::StopSleepTimer() {
 }
 
 TimerId TqmbProximitySender::StartCycleTimer(std::intptr_t timer, std::uint8_t seconds) {
-  const TimerId id = sink_->StartTimer(Milliseconds(std::int64_t{seconds} * 1000),
-                                       [this, timer] { HandleTimer(timer); });
-  if (id == 0) sink_->Post(TqmbMessage{kTimerExpired, timer});
-  return id;
+  return sink_->StartTimer(Milliseconds(std::int64_t{seconds} * 1000),
+                           [this, timer] { HandleTimer(timer); });
 }
 
 void TqmbProximitySender::HandleTimer(std::intptr_t timer) {
@@ -265,9 +256,6 @@ void TqmbProximitySender::HandleTimer(std::intptr_t timer) {
 void TqmbProximitySender::HandleMessage(const TqmbMessage& message) {
   if (!active_) return;
   switch (message.Msg) {
-    case kTimerExpired:
-      HandleTimer(message.WParam);
-      return;
     case QMB_API_UNLOADED:
       Stop();
       return;

@@ -111,7 +111,7 @@ class TqmbProximitySender : public TObject {
   void StartSleep();
   void HandleSleepExpired();
   void StopSleepTimer();
-  // A one-shot timer on the sink; when none can be started its expiry is posted at once.
+  // A one-shot timer on the sink.
   TimerId StartCycleTimer(std::intptr_t timer, std::uint8_t seconds);
   void HandleTimer(std::intptr_t timer);
   void HandleMessage(const TqmbMessage& message);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "qmbFuncs.h"
+
 namespace qmb {
 
 std::uint32_t TqmbSDPElement::LeadingNumber(std::size_t maxBytes) const {
@@ -216,25 +218,6 @@ bool UsesUtf16(const TqmbSDPServiceRecord& record) {
          ShortValue(*languages->Elements.Items(1)) != QMB_SDP_ENCODING_UTF8;
 }
 
-void AppendUtf8(std::string& text, std::uint32_t codePoint) {
-  const auto add = [&text](std::uint32_t byte) { text.push_back(static_cast<char>(byte)); };
-  if (codePoint < 0x80) {
-    add(codePoint);
-  } else if (codePoint < 0x800) {
-    add(0xC0 | codePoint >> 6);
-    add(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    add(0xE0 | codePoint >> 12);
-    add(0x80 | (codePoint >> 6 & 0x3F));
-    add(0x80 | (codePoint & 0x3F));
-  } else {
-    add(0xF0 | codePoint >> 18);
-    add(0x80 | (codePoint >> 12 & 0x3F));
-    add(0x80 | (codePoint >> 6 & 0x3F));
-    add(0x80 | (codePoint & 0x3F));
-  }
-}
-
 // Little-endian code units; an odd last byte is ignored and an unpaired surrogate becomes U+FFFD.
 std::string Utf16LeToUtf8(const std::vector<std::uint8_t>& bytes) {
   const std::size_t units = bytes.size() / 2;
@@ -247,10 +230,10 @@ std::string Utf16LeToUtf8(const std::vector<std::uint8_t>& bytes) {
   for (std::size_t i = 0; i < units; ++i) {
     const std::uint32_t unit = unitAt(i);
     if (isHigh(unit) && i + 1 < units && isLow(unitAt(i + 1))) {
-      AppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
+      qmbAppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
       ++i;
     } else {
-      AppendUtf8(text, isHigh(unit) || isLow(unit) ? 0xFFFD : unit);
+      qmbAppendUtf8(text, isHigh(unit) || isLow(unit) ? 0xFFFD : unit);
     }
   }
   return text;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "qmbFuncs.h"
+
 namespace qmb {
 
 std::string qmbGuidToString(const TqmbGuid& guid) {
@@ -27,17 +29,9 @@ bool qmbStringToGuid(const std::string& text, TqmbGuid& guid) {
     }
     unsigned value = 0;
     for (int digit = 0; digit < 2; ++digit) {
-      const char c = body[at++];
-      value <<= 4;
-      if (c >= '0' && c <= '9') {
-        value |= static_cast<unsigned>(c - '0');
-      } else if (c >= 'a' && c <= 'f') {
-        value |= static_cast<unsigned>(c - 'a' + 10);
-      } else if (c >= 'A' && c <= 'F') {
-        value |= static_cast<unsigned>(c - 'A' + 10);
-      } else {
-        return false;
-      }
+      const int nibble = qmbHexDigit(static_cast<unsigned char>(body[at++]));
+      if (nibble < 0) return false;
+      value = value << 4 | static_cast<unsigned>(nibble);
     }
     bytes[i] = static_cast<std::uint8_t>(value);
   }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "qmbFuncs.h"
+
 namespace qmb {
 
 namespace {
@@ -18,24 +20,6 @@ bool IsSpace(char c) {
 bool IsNameChar(char c) {
   return !IsSpace(c) && c != '<' && c != '>' && c != '/' && c != '=' && c != '"' && c != '\'' &&
          c != '&' && c != '?' && c != '!';
-}
-
-void AppendUtf8(std::string& text, std::uint32_t c) {
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | (c >> 6));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | (c >> 18));
-    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // "#x10FFFF", the longest reference that names a character.
@@ -54,11 +38,8 @@ std::optional<std::uint32_t> ResolveReference(std::string_view name) {
   if (digits.empty()) return std::nullopt;
   std::uint32_t value = 0;
   for (char c : digits) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) return std::nullopt;
+    const int digit = qmbHexDigit(static_cast<unsigned char>(c));
+    if (digit < 0 || (!hex && digit > 9)) return std::nullopt;
     value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
     if (value > 0x10FFFF) return std::nullopt;
   }
@@ -77,7 +58,7 @@ std::string Unescape(std::string_view raw) {
       const std::size_t length = raw.substr(at + 1, kLongestReference + 1).find(';');
       if (length != std::string_view::npos) {
         if (auto c = ResolveReference(raw.substr(at + 1, length))) {
-          AppendUtf8(text, *c);
+          qmbAppendUtf8(text, *c);
           at += length + 1;
           continue;
         }

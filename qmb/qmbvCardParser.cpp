@@ -1,9 +1,9 @@
 #include "qmbvCardParser.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
+#include "qmbFuncs.h"
 #include "qmbvCardText.h"
 
 namespace qmb {
@@ -35,13 +35,6 @@ std::vector<std::string> Split(const std::string& text) {
   return pieces;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string DecodeQuotedPrintable(const std::string& text) {
   std::string bytes;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -51,8 +44,8 @@ std::string DecodeQuotedPrintable(const std::string& text) {
     }
     if (i + 1 == text.size()) break;
     std::string escape = text.substr(i, 3);
-    int high = HexDigit(escape[1]);
-    int low = escape.size() == 3 ? HexDigit(escape[2]) : -1;
+    int high = qmbHexDigit(static_cast<unsigned char>(escape[1]));
+    int low = escape.size() == 3 ? qmbHexDigit(static_cast<unsigned char>(escape[2])) : -1;
     if (high < 0 || low < 0) {
       throw qmbEvCardFormat("'" + escape + "' is not a valid quoted-printable escape.");
     }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "qmbBluetoothStack.h"
+
 namespace olvenar {
 
 std::string ParseScanOptions(int argc, const char* const* argv, ScanOptions& options) {
@@ -23,7 +25,8 @@ std::string ParseScanOptions(int argc, const char* const* argv, ScanOptions& opt
     }
     unsigned timeout = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), timeout);
-    if (error != std::errc() || end != value.data() + value.size() || timeout < 1 || timeout > 48) {
+    if (error != std::errc() || end != value.data() + value.size() ||
+        timeout < qmb::QMB_INQUIRY_LENGTH_MIN || timeout > qmb::QMB_INQUIRY_LENGTH_MAX) {
       return "--timeout takes a whole number from 1 to 48 (units of 1.28 s), not " +
              std::string(value);
     }

@@ -5,18 +5,13 @@
 #include <sstream>
 
 #include "qmbErrors.h"
+#include "qmbFuncs.h"
 
 namespace olvenar {
 
 namespace {
 
-// The proximity sender's code for a file it cannot send.
-constexpr std::int32_t kFileNotAvailable = 404;
 constexpr std::uint32_t kMillisecondsPerSecond = 1000;
-
-std::string bareName(const std::string& path) {
-  return std::filesystem::path(path).filename().string();
-}
 
 }  // namespace
 
@@ -40,7 +35,7 @@ bool SendJob::Start(const SendPlan& plan) {
   for (const std::string& file : plan.Files) {
     if (!std::ifstream(file, std::ios::binary) || std::filesystem::is_directory(file)) {
       out_ << "Unable to send a file: " << file << " cannot be read\n";
-      result_ = kFileNotAvailable;
+      result_ = qmb::QMB_FILE_NOT_AVAILABLE;
       return false;
     }
   }
@@ -82,14 +77,14 @@ void SendJob::PutNext() {
   std::ifstream stream(file, std::ios::binary);
   if (!stream) {
     out_ << "Unable to send a file: " << file << " cannot be read\n";
-    result_ = kFileNotAvailable;
+    result_ = qmb::QMB_FILE_NOT_AVAILABLE;
     return client_.Disconnect();
   }
   reportedTenths_ = 0;
   std::error_code ignored;
-  out_ << "Sending file... " << bareName(file) << " (" << std::filesystem::file_size(file, ignored)
-       << " bytes)" << std::endl;
-  if (const std::int32_t refused = client_.Put(bareName(file), &stream, "")) {
+  out_ << "Sending file... " << qmb::qmbObjectName(file) << " ("
+       << std::filesystem::file_size(file, ignored) << " bytes)" << std::endl;
+  if (const std::int32_t refused = client_.Put(qmb::qmbObjectName(file), &stream, "")) {
     Fail("Unable to send a file", refused);
   }
 }

@@ -74,7 +74,7 @@ class FakeStack : public TqmbStackBackend {
   // Tells the loader that the stack came or went.
   void Announce(bool nowUsable) {
     usable = nowUsable;
-    loaderSink->Post(TqmbMessage{QMB_STACK_CHANGED, api_ + 1, nowUsable ? 1 : 0});
+    loaderSink->Post(qmbStackChangedMessage(api_, nowUsable));
   }
 
   void Open(TqmbBluetoothApi api, TqmbSinkPtr sink) override {

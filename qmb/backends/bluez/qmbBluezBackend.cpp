@@ -7,7 +7,6 @@
 #include "qmbBluezRfcomm.h"
 #include "qmbBluezSdp.h"
 #include "qmbErrors.h"
-#include "qmbMessages.h"
 
 namespace qmb {
 
@@ -19,8 +18,7 @@ constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 constexpr const char* kOwnerMatch =
     "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
     "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='org.bluez'";
-// One unit of inquiry length.
-constexpr Milliseconds kInquiryUnit{1280};
+constexpr Milliseconds kInquiryUnit{QMB_INQUIRY_UNIT_MS};
 // Pairing may wait on the remote user and on the authentication handler.
 constexpr std::chrono::seconds kPairTimeout{120};
 
@@ -142,7 +140,7 @@ void TqmbBluezBackend::AfterUpdate(bool announce) {
   ++adapterEpoch_;
   loop_->wakeWorkers();
   if (announce && usabilityChanged && loaderSink_) {
-    loaderSink_->Post(TqmbMessage{QMB_STACK_CHANGED, api_ + 1, usable ? 1 : 0});
+    loaderSink_->Post(qmbStackChangedMessage(api_, usable));
   }
 }
 

@@ -74,11 +74,11 @@ TqmbBluezBus::~TqmbBluezBus() {
 }
 
 bool TqmbBluezBus::Post(BusTask task) {
-  {
-    std::lock_guard lock(mutex_);
-    if (closed_) return false;
-    queue_.push_back(std::move(task));
-  }
+  // The wake is written under the lock: Close marks the bus closed under it before it closes the
+  // wake fd, so no write can reach a closed or reused descriptor.
+  std::lock_guard lock(mutex_);
+  if (closed_) return false;
+  queue_.push_back(std::move(task));
   eventfd_write(wakeFd_.Get(), 1);
   return true;
 }

@@ -3,7 +3,9 @@
 #include <arpa/inet.h>
 
 #include <charconv>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "qmbFuncs.h"
 #include "qmbSDPParser.h"
@@ -85,9 +87,8 @@ void readForward(const TqmbSimField& push, TqmbSimPush& result) {
   result.Forward = readEndpoint(target);
 }
 
-}  // namespace
-
-std::optional<std::uint8_t> qmbSimObjectPushChannel(
+// The channel of the first Object Push record among raw SDP attribute lists.
+std::optional<std::uint8_t> objectPushChannel(
     const std::vector<std::vector<std::uint8_t>>& records) {
   for (const auto& record : records) {
     const TqmbSDPParser parser(record.data(), record.size());
@@ -102,11 +103,13 @@ std::optional<std::uint8_t> qmbSimObjectPushChannel(
   return std::nullopt;
 }
 
+}  // namespace
+
 std::optional<TqmbSimPush> qmbReadSimPush(const TqmbSimField& phone,
                                           const TqmbSimPhoneProfile& profile,
                                           const std::filesystem::path& baseFolder) {
   const auto field = phone.Member("push");
-  const auto channel = qmbSimObjectPushChannel(profile.Records);
+  const auto channel = objectPushChannel(profile.Records);
   if (!channel) {
     if (field) field->Fail("the phone has no Object Push record");
     return std::nullopt;

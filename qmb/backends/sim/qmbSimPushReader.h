@@ -16,10 +16,8 @@
 //   delayMs     every answer leaves that much later
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <vector>
 
 #include "qmbSimScenario.h"
 #include "qmbSimScenarioField.h"
@@ -29,9 +27,5 @@ namespace qmb {
 std::optional<TqmbSimPush> qmbReadSimPush(const TqmbSimField& phone,
                                           const TqmbSimPhoneProfile& profile,
                                           const std::filesystem::path& baseFolder);
-
-// The channel of the first Object Push record among raw SDP attribute lists.
-std::optional<std::uint8_t> qmbSimObjectPushChannel(
-    const std::vector<std::vector<std::uint8_t>>& records);
 
 }  // namespace qmb

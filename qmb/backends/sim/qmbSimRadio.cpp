@@ -9,8 +9,10 @@
 namespace qmb {
 
 namespace {
-constexpr double kInquiryUnitSeconds = 1.28;
-}
+// The same double as the literal 1.28, so scaled lengths keep their milliseconds.
+constexpr double kInquiryUnitSeconds = QMB_INQUIRY_UNIT_MS / 1000.0;
+static_assert(kInquiryUnitSeconds == 1.28);
+}  // namespace
 
 TqmbSimRadio::TqmbSimRadio(const TqmbSimRadioProfile& profile,
                            std::shared_ptr<const TqmbSimPhones> phones,
@@ -73,8 +75,7 @@ void TqmbSimRadio::CrossEdge(std::int64_t edgeMs) {
     ScheduleEdgeLocked(edgeMs);
   }
   if (!sink) return;
-  sink->Post(TqmbMessage{QMB_STACK_CHANGED, static_cast<std::intptr_t>(openedAs_) + 1,
-                         presence_.Contains(edgeMs) ? 1 : 0});
+  sink->Post(qmbStackChangedMessage(openedAs_, presence_.Contains(edgeMs)));
 }
 
 std::optional<TqmbBdAddr> TqmbSimRadio::LocalAddress() {
