@@ -1,8 +1,8 @@
 #include "scanOptions.h"
 
-#include <charconv>
 #include <string_view>
 
+#include "commandLine.h"
 #include "qmbBluetoothStack.h"
 
 namespace olvenar {
@@ -23,14 +23,13 @@ std::string ParseScanOptions(int argc, const char* const* argv, ScanOptions& opt
       options.Scenario = std::string(value);
       continue;
     }
-    unsigned timeout = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), timeout);
-    if (error != std::errc() || end != value.data() + value.size() ||
-        timeout < qmb::QMB_INQUIRY_LENGTH_MIN || timeout > qmb::QMB_INQUIRY_LENGTH_MAX) {
+    const auto timeout =
+        WholeNumber(value, qmb::QMB_INQUIRY_LENGTH_MIN, qmb::QMB_INQUIRY_LENGTH_MAX);
+    if (!timeout) {
       return "--timeout takes a whole number from 1 to 48 (units of 1.28 s), not " +
              std::string(value);
     }
-    options.Timeout = static_cast<std::uint8_t>(timeout);
+    options.Timeout = static_cast<std::uint8_t>(*timeout);
   }
   return {};
 }

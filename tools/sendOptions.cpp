@@ -1,8 +1,8 @@
 #include "sendOptions.h"
 
-#include <charconv>
 #include <string_view>
 
+#include "commandLine.h"
 #include "qmbFuncs.h"
 
 namespace olvenar {
@@ -39,14 +39,12 @@ std::string ParseSendOptions(int argc, const char* const* argv, SendOptions& opt
       }
       options.To = qmb::qmbAddressToString(qmb::qmbStringToAddress(value));
     } else {
-      std::uint32_t seconds = 0;
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-      if (error != std::errc() || end != value.data() + value.size() || seconds < 1 ||
-          seconds > kMaxTimeoutSeconds) {
+      const auto seconds = WholeNumber(value, 1, kMaxTimeoutSeconds);
+      if (!seconds) {
         return "--timeout takes a whole number of seconds from 1 to " +
                std::to_string(kMaxTimeoutSeconds) + ", not " + value;
       }
-      options.TimeoutSeconds = seconds;
+      options.TimeoutSeconds = *seconds;
     }
   }
   if (options.Help) return {};

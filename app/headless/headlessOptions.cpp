@@ -1,8 +1,8 @@
 #include "headlessOptions.h"
 
-#include <charconv>
 #include <string_view>
 
+#include "commandLine.h"
 #include "dbConnection.h"
 
 namespace olvenar {
@@ -38,14 +38,12 @@ std::string ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOpti
     } else if (argument == "--user") {
       user = value;
     } else {
-      std::uint32_t seconds = 0;
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-      if (error != std::errc() || end != value.data() + value.size() || seconds < 1 ||
-          seconds > kMaxDurationSeconds) {
+      const auto seconds = WholeNumber(value, 1, kMaxDurationSeconds);
+      if (!seconds) {
         return "--duration takes a whole number of seconds from 1 to " +
                std::to_string(kMaxDurationSeconds) + ", not " + value;
       }
-      options.DurationSeconds = seconds;
+      options.DurationSeconds = *seconds;
     }
   }
   if (options.Help) return {};

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 
+#include "SimWire.h"
 #include "sendJob.h"
 #include "sendOptions.h"
 
@@ -101,18 +101,10 @@ SendRun runSend(const std::vector<std::string>& arguments) {
   return run;
 }
 
-std::string readFile(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(stream), {});
-}
-
 // A scenario beside its phones' inboxes, and a file to send.
 class SendToSimulatedPhones : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "olvenar-send-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
     scenario = (folder / "phones.json").string();
     std::ofstream(scenario) << R"js({
       "radios": [{"stack": "Microsoft", "address": "(00:11:22:33:44:55)"}],
@@ -133,13 +125,12 @@ class SendToSimulatedPhones : public ::testing::Test {
     std::ofstream(file, std::ios::binary) << content;
   }
 
-  void TearDown() override { std::filesystem::remove_all(folder); }
-
   SendRun Send(const char* phone, const char* timeout = "1") {
     return runSend({"--scenario", scenario, "--timeout", timeout, "--to", phone, file});
   }
 
-  std::filesystem::path folder;
+  const qmb::testing::TemporaryFolder temporary;
+  const std::filesystem::path& folder = temporary.Path();
   std::string scenario;
   std::string file;
   std::string content;
@@ -151,7 +142,8 @@ TEST_F(SendToSimulatedPhones, AMegabyteArrivesWholeAtAnAcceptingPhone) {
   EXPECT_EQ(run.Lines.back(), "result 0");
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.Lines[1], "Sending file... offer.bin (1048576 bytes)");
-  EXPECT_EQ(readFile(folder / "inbox/accepting/offer.bin"), content);
+  EXPECT_EQ(qmb::testing::ReadFileBytes(folder / "inbox/accepting/offer.bin"),
+            qmb::testing::Bytes(content.begin(), content.end()));
 }
 
 TEST_F(SendToSimulatedPhones, EveryRefusalEndsWithItsResultLine) {

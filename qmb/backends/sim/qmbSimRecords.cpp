@@ -4,10 +4,10 @@
 #include <bluetooth/sdp.h>
 #include <bluetooth/sdp_lib.h>
 
-#include <cstdlib>
 #include <memory>
 #include <new>
 
+#include "qmbBluezSdp.h"
 #include "qmbSDPParser.h"
 
 namespace qmb {
@@ -41,21 +41,6 @@ List makeList(std::initializer_list<void*> items) {
   return List(list);
 }
 
-uuid_t stackUuid(const TqmbGuid& guid) {
-  uuid_t uuid;
-  if (qmbShortUuid(guid.D1) == guid) {
-    if (guid.D1 <= 0xFFFF) {
-      sdp_uuid16_create(&uuid, static_cast<std::uint16_t>(guid.D1));
-    } else {
-      sdp_uuid32_create(&uuid, guid.D1);
-    }
-  } else {
-    const auto bytes = qmbGuidToBytes(guid);
-    sdp_uuid128_create(&uuid, bytes.data());
-  }
-  return uuid;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> qmbSimServiceRecord(const TqmbSimService& service, std::uint32_t handle) {
@@ -64,13 +49,13 @@ std::vector<std::uint8_t> qmbSimServiceRecord(const TqmbSimService& service, std
   record->handle = handle;
   sdp_attr_add_new(record.get(), SDP_ATTR_RECORD_HANDLE, SDP_UINT32, &handle);
 
-  uuid_t classUuid = stackUuid(service.ClassUuid);
+  uuid_t classUuid = qmbBluezSdpUuid(service.ClassUuid);
   const List classes = makeList({&classUuid});
   sdp_set_service_classes(record.get(), classes.get());
 
-  uuid_t l2cap = stackUuid(QMB_L2CAP_UUID);
-  uuid_t rfcomm = stackUuid(qmbShortUuid(QMB_UUID16_RFCOMM));
-  uuid_t obex = stackUuid(qmbShortUuid(QMB_UUID16_OBEX));
+  uuid_t l2cap = qmbBluezSdpUuid(QMB_L2CAP_UUID);
+  uuid_t rfcomm = qmbBluezSdpUuid(qmbShortUuid(QMB_UUID16_RFCOMM));
+  uuid_t obex = qmbBluezSdpUuid(qmbShortUuid(QMB_UUID16_OBEX));
   const Data channel(sdp_data_alloc(SDP_UINT8, &service.Channel));
   const List l2capLayer = makeList({&l2cap});
   const List rfcommLayer = makeList({&rfcomm, channel.get()});
@@ -89,10 +74,8 @@ std::vector<std::uint8_t> qmbSimServiceRecord(const TqmbSimService& service, std
     sdp_attr_add(record.get(), SDP_ATTR_SVCNAME_PRIMARY, name);
   }
 
-  sdp_buf_t buffer{};
-  if (sdp_gen_record_pdu(record.get(), &buffer) < 0) throw std::bad_alloc();
-  std::vector<std::uint8_t> bytes(buffer.data, buffer.data + buffer.data_size);
-  std::free(buffer.data);
+  std::vector<std::uint8_t> bytes = qmbBluezAttributeList(record.get());
+  if (bytes.empty()) throw std::bad_alloc();
   return bytes;
 }
 
