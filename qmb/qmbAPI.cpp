@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <stdexcept>
 
 #include "qmbErrors.h"
 #include "qmbMessages.h"
@@ -68,11 +67,8 @@ std::int32_t TqmbAPI::Load() {
     std::lock_guard lock(apiLock());
     if (loaded_) return QMB_API_ALREADY_LOADED;
     if (currentInstance() != nullptr) return QMB_API_OTHER_INSTANCE;
-    try {
-      sink_ = TqmbSink::Create([this](const TqmbMessage& message) { HandleMessage(message); });
-    } catch (const std::logic_error&) {
-      return QMB_OUT_OF_RESOURCES;
-    }
+    sink_ = TqmbSink::CreateOrNull([this](const TqmbMessage& message) { HandleMessage(message); });
+    if (!sink_) return QMB_OUT_OF_RESOURCES;
     loaded_ = true;
     currentInstance() = this;
 
@@ -210,6 +206,19 @@ void qmbUnregisterListener(const TqmbSinkPtr& sink) {
   std::lock_guard lock(listenerLock());
   auto& list = listeners();
   list.erase(std::remove(list.begin(), list.end(), sink), list.end());
+}
+
+TqmbSinkPtr qmbOpenListeningSink(TqmbSink::Handler handler) {
+  TqmbSinkPtr sink = TqmbSink::CreateOrNull(std::move(handler));
+  qmbRegisterListener(sink);
+  return sink;
+}
+
+void qmbCloseListeningSink(TqmbSinkPtr& sink) {
+  if (!sink) return;
+  qmbUnregisterListener(sink);
+  sink->Close();
+  sink.reset();
 }
 
 void qmbBroadcast(const TqmbMessage& message, bool send) {

@@ -59,6 +59,10 @@ bool qmbStackAvailable(int stack);
 // Listeners receive QMB_API_UNLOADED (sent) and QMB_API_CHANGED (posted).
 void qmbRegisterListener(const TqmbSinkPtr& sink);
 void qmbUnregisterListener(const TqmbSinkPtr& sink);
+// A new sink on the current loop, already registered as a listener; null when no loop is installed.
+TqmbSinkPtr qmbOpenListeningSink(TqmbSink::Handler handler);
+// Unregisters, closes and releases the sink; a null sink is left alone.
+void qmbCloseListeningSink(TqmbSinkPtr& sink);
 void qmbBroadcast(const TqmbMessage& message, bool send);
 
 std::string qmbVersion();

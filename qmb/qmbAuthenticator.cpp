@@ -11,6 +11,8 @@
 #include "qmbExceptions.h"
 #include "qmbFuncs.h"
 #include "qmbMessages.h"
+#include "qmbStackAccess.h"
+#include "qmbStackTraits.h"
 #include "qmbSync.h"
 
 namespace qmb {
@@ -50,15 +52,11 @@ TqmbAuthenticatorRegistry& registry() {
 // handler on the caller's thread (in ConnectRfcomm or Pair) then lets that worker be stopped.
 thread_local std::stop_token pinStop;
 
-bool sharesPINSink(TqmbBluetoothApi api) {
-  return api == baBlueSoleil || api == baMicrosoft;
-}
-
 // Where a stack's own requests go.
 TqmbSinkPtr requestSink(TqmbBluetoothApi api) {
   auto& state = registry();
   std::lock_guard lock(state.Lock);
-  return sharesPINSink(api) ? state.SharedPINSink : state.StackSinks[api];
+  return qmbStackTraits(api).SharesPINSink ? state.SharedPINSink : state.StackSinks[api];
 }
 
 std::string askPIN(const TqmbSinkPtr& sink, const std::string& address, std::stop_token stop) {
@@ -119,8 +117,7 @@ bool registerHandler(TqmbBluetoothApi api) {
       backend && backend->SetAuthenticationHandler([api](const TqmbAuthenticationRequest& request) {
         return answerStack(api, request);
       });
-  // The Toshiba stack takes its handler without a word.
-  return registered || api == baToshiba;
+  return registered || qmbStackTraits(api).TakesHandlerSilently;
 }
 
 void unregisterHandler(TqmbBluetoothApi api) {
@@ -154,16 +151,16 @@ std::int32_t TqmbAuthenticator::Open() {
   auto& state = registry();
   std::lock_guard lock(state.Lock);
   if (Active() || state.StackSinks[api]) return QMB_AUTHENTICATOR_ACTIVE;
-  if (EventLoop::currentOrNull() == nullptr) return QMB_OUT_OF_RESOURCES;
   TqmbSinkPtr sink =
-      TqmbSink::Create([this](const TqmbMessage& message) { HandleMessage(message); });
+      TqmbSink::CreateOrNull([this](const TqmbMessage& message) { HandleMessage(message); });
+  if (!sink) return QMB_OUT_OF_RESOURCES;
   if (!registerHandler(api)) {
     sink->Close();
     return QMB_AUTHENTICATOR_UNABLE_REGISTER;
   }
   sink_ = std::move(sink);
   state.StackSinks[api] = sink_;
-  if (sharesPINSink(api)) state.SharedPINSink = sink_;
+  if (qmbStackTraits(api).SharesPINSink) state.SharedPINSink = sink_;
   qmbRegisterListener(sink_);
   return QMB_SUCCESS;
 }
@@ -175,13 +172,11 @@ void TqmbAuthenticator::Close() {
   {
     std::lock_guard lock(state.Lock);
     state.StackSinks[api].reset();
-    if (sharesPINSink(api)) state.SharedPINSink.reset();
+    if (qmbStackTraits(api).SharesPINSink) state.SharedPINSink.reset();
   }
   // Closing the sink first releases a stack thread that waits for an answer, so a stack that
   // waits for its handler to return before it lets go of it cannot block the owner thread.
-  qmbUnregisterListener(sink_);
-  sink_->Close();
-  sink_.reset();
+  qmbCloseListeningSink(sink_);
   unregisterHandler(api);
 }
 
@@ -197,9 +192,7 @@ void TqmbAuthenticator::HandleMessage(const TqmbMessage& message) {
       Close();
       break;
     case QMB_API_CHANGED:
-      if (!qmbTransportAvailable(QMB_TRANSPORT_BLUETOOTH) || !qmbStackAvailable(radio_->Api)) {
-        Close();
-      }
+      if (!qmbStackReachable(radio_->Api)) Close();
       break;
     default:
       break;

@@ -37,12 +37,8 @@ std::int32_t TqmbBluetoothDiscovery::Discover(const TqmbBluetoothRadio* radio, s
   if (sink_) return QMB_DISCOVERY_ACTIVE;
   TqmbStackBackendPtr backend;
   if (const std::int32_t result = qmbReachStack(radio, backend)) return result;
-  try {
-    sink_ = TqmbSink::Create([this](const TqmbMessage& message) { HandleMessage(message); });
-  } catch (const std::logic_error&) {
-    return QMB_OUT_OF_RESOURCES;
-  }
-  qmbRegisterListener(sink_);
+  sink_ = qmbOpenListeningSink([this](const TqmbMessage& message) { HandleMessage(message); });
+  if (!sink_) return QMB_OUT_OF_RESOURCES;
   radio_.Assign(radio);
   timeout_ = timeout;
 
@@ -92,9 +88,7 @@ std::int32_t TqmbBluetoothDiscovery::Terminate() {
 }
 
 void TqmbBluetoothDiscovery::CloseSink() {
-  qmbUnregisterListener(sink_);
-  sink_->Close();
-  sink_.reset();
+  qmbCloseListeningSink(sink_);
   worker_ = std::stop_source(std::nostopstate);
 }
 
@@ -135,9 +129,7 @@ void TqmbBluetoothDiscovery::HandleMessage(const TqmbMessage& message) {
       Terminate();
       break;
     case QMB_API_CHANGED:
-      if (!qmbTransportAvailable(QMB_TRANSPORT_BLUETOOTH) || !qmbStackAvailable(radio_.Api)) {
-        Terminate();
-      }
+      if (!qmbStackReachable(radio_.Api)) Terminate();
       break;
     default:
       break;

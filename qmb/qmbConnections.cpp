@@ -5,6 +5,7 @@
 #include "qmbErrors.h"
 #include "qmbExceptions.h"
 #include "qmbMessages.h"
+#include "qmbStackAccess.h"
 
 namespace qmb {
 
@@ -25,15 +26,16 @@ void TqmbCustomConnection::CheckParamsChange(const void* value, const char* mess
 }
 
 bool TqmbCustomConnection::OpenSink() {
-  if (EventLoop::currentOrNull() == nullptr) return false;
-  sink_ = TqmbSink::Create([this](const TqmbMessage& message) { HandleMessage(message); });
+  TqmbSinkPtr sink =
+      TqmbSink::CreateOrNull([this](const TqmbMessage& message) { HandleMessage(message); });
+  if (!sink) return false;
+  sink_ = std::move(sink);
   return true;
 }
 
 void TqmbCustomConnection::CloseSink() {
-  if (!sink_) return;
-  sink_->Close();
-  sink_.reset();
+  // Also takes the sink off the listeners when Connect registered it.
+  qmbCloseListeningSink(sink_);
 }
 
 void TqmbCustomConnection::HandleMessage(const TqmbMessage& message) {
@@ -103,7 +105,6 @@ std::int32_t TqmbCustomClientConnection::Connect() {
   if (result != QMB_SUCCESS) {
     StopConnectTimer();
     worker_.reset();
-    qmbUnregisterListener(Sink());
     CloseSink();
     state_ = 0;
   }
@@ -131,7 +132,6 @@ void TqmbCustomClientConnection::Disconnect() {
   state_ = 3;
   Received()->SetAccepting(false);
   worker_.reset();
-  qmbUnregisterListener(Sink());
   CloseSink();
   Received()->Clear();
   state_ = 0;
@@ -176,10 +176,14 @@ void TqmbCustomClientConnection::HandleConnectResult(std::int32_t result) {
 }
 
 void TqmbCustomClientConnection::HandleLoaderChanged() {
-  const TqmbBluetoothRadio* radio = bluetoothParams_.Radio();
-  const bool stackGone =
-      transport_ == ctBluetooth && (radio == nullptr || !qmbStackAvailable(radio->Api));
-  if (stackGone || !qmbTransportAvailable(TransportNumber())) Disconnect();
+  bool gone = false;
+  if (transport_ == ctBluetooth) {
+    const TqmbBluetoothRadio* radio = bluetoothParams_.Radio();
+    gone = radio == nullptr || !qmbStackReachable(radio->Api);
+  } else {
+    gone = !qmbTransportAvailable(TransportNumber());
+  }
+  if (gone) Disconnect();
 }
 
 void TqmbCustomClientConnection::StartConnectTimer() {

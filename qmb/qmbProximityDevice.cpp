@@ -64,9 +64,7 @@ std::int32_t TqmbProximityDevice::Start() {
 
 void TqmbProximityDevice::Stop() {
   if (!busy_) return;
-  busy_ = false;
-  client_.Disconnect();
-  if (OnJobComplete) OnJobComplete(this, error_);
+  EndJob(LinkEnd::Close);
 }
 
 void TqmbProximityDevice::HandleConnect(std::int32_t error) {
@@ -79,12 +77,12 @@ void TqmbProximityDevice::HandleConnect(std::int32_t error) {
     if (error_ == QMB_SUCCESS) return;
   }
   if (error_ != QMB_SUCCESS) {
-    Finish();
+    EndJob(LinkEnd::Keep);
     return;
   }
   error_ = client_.OBEXConnect();
   if (error_ != QMB_SUCCESS) {
-    Fail();
+    EndJob(LinkEnd::Close);
     return;
   }
   if (OnConnected) OnConnected(this);
@@ -94,7 +92,7 @@ void TqmbProximityDevice::HandleOBEXConnect(std::int32_t error) {
   if (!busy_) return;
   error_ = error;
   if (error_ != QMB_SUCCESS) {
-    Fail();
+    EndJob(LinkEnd::Close);
     return;
   }
   PushNextFile();
@@ -104,7 +102,7 @@ void TqmbProximityDevice::HandlePutComplete(std::int32_t error) {
   if (!busy_) return;
   error_ = error;
   if (error_ != QMB_SUCCESS) {
-    FailFile();
+    EndJob(LinkEnd::Close, true);
     return;
   }
   if (OnFileComplete) OnFileComplete(this, CurrentFile(), QMB_SUCCESS);
@@ -121,7 +119,7 @@ void TqmbProximityDevice::HandleLinkClosed() {
   if (!busy_) return;
   // Only a link lost while the session opens gets here busy: a lost PUT ends the job first.
   error_ = QMB_CONNECTION_REJECTED;
-  Finish();
+  EndJob(LinkEnd::Keep);
 }
 
 void TqmbProximityDevice::PushNextFile() {
@@ -129,13 +127,11 @@ void TqmbProximityDevice::PushNextFile() {
     if (OnFileStarted) OnFileStarted(this, CurrentFile());
     if (!busy_) return;
     error_ = PutFile(CurrentFile());
-    if (error_ != QMB_SUCCESS) FailFile();
+    if (error_ != QMB_SUCCESS) EndJob(LinkEnd::Close, true);
     return;
   }
-  busy_ = false;
   // The end is reported without waiting for the phone to answer the disconnect.
-  if (client_.OBEXDisconnect() != QMB_SUCCESS) client_.Disconnect();
-  if (OnJobComplete) OnJobComplete(this, error_);
+  EndJob(LinkEnd::OBEXDisconnect);
 }
 
 std::int32_t TqmbProximityDevice::PutFile(const std::string& path) {
@@ -149,21 +145,19 @@ const std::string& TqmbProximityDevice::CurrentFile() const {
   return files_[static_cast<std::size_t>(fileIndex_)];
 }
 
-void TqmbProximityDevice::Finish() {
+void TqmbProximityDevice::EndJob(LinkEnd link, bool fileFailed) {
   busy_ = false;
-  if (OnJobComplete) OnJobComplete(this, error_);
-}
-
-void TqmbProximityDevice::Fail() {
-  busy_ = false;
-  client_.Disconnect();
-  if (OnJobComplete) OnJobComplete(this, error_);
-}
-
-void TqmbProximityDevice::FailFile() {
-  busy_ = false;
-  client_.Disconnect();
-  if (OnFileComplete) OnFileComplete(this, CurrentFile(), error_);
+  switch (link) {
+    case LinkEnd::Keep:
+      break;
+    case LinkEnd::Close:
+      client_.Disconnect();
+      break;
+    case LinkEnd::OBEXDisconnect:
+      if (client_.OBEXDisconnect() != QMB_SUCCESS) client_.Disconnect();
+      break;
+  }
+  if (fileFailed && OnFileComplete) OnFileComplete(this, CurrentFile(), error_);
   if (OnJobComplete) OnJobComplete(this, error_);
 }
 

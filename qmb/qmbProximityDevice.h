@@ -63,11 +63,11 @@ class TqmbProximityDevice : public TObject {
   std::int32_t PutFile(const std::string& path);
   const std::string& CurrentFile() const;
 
-  // Clears busy and reports the end.
-  void Finish();
-  // Closes the link, then reports the end.
-  void Fail();
-  void FailFile();
+  // What the end of the job does with the link.
+  enum class LinkEnd { Keep, Close, OBEXDisconnect };
+  // The one way a job ends: clears busy before the link is touched, since a closing link reports
+  // back to HandleLinkClosed; then the failed current file when fileFailed, then the job's end.
+  void EndJob(LinkEnd link, bool fileFailed = false);
 
   bool busy_ = false;
   TqmbBluetoothDevice device_;

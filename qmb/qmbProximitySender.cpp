@@ -7,6 +7,8 @@
 #include "qmbErrors.h"
 #include "qmbExceptions.h"
 #include "qmbMessages.h"
+#include "qmbStackAccess.h"
+#include "qmbStackTraits.h"
 
 namespace qmb {
 
@@ -30,15 +32,6 @@ bool InUse(TqmbBluetoothApi api) {
 
 void Mark(TqmbBluetoothApi api, bool used) {
   if (api < kRadioBits) radiosInUse().set(api, used);
-}
-
-// Only these stacks take several connection attempts at once.
-bool ConnectsInParallel(TqmbBluetoothApi api) {
-  return api == baMicrosoft || api == baWidComm;
-}
-
-void RequirePositive(std::uint8_t value, const char* message) {
-  if (value == 0) throw qmbEInvalidArgument(message);
 }
 
 }  // namespace
@@ -73,11 +66,10 @@ std::int32_t TqmbProximitySender::Start() {
   if (!qmbStackAvailable(sendRadio_->Api) || !qmbStackAvailable(discoveryRadio_->Api)) {
     return QMB_STACK_NOT_AVAILABLE;
   }
-  if (EventLoop::currentOrNull() == nullptr) return QMB_OUT_OF_RESOURCES;
-  sink_ = TqmbSink::Create([this](const TqmbMessage& message) { HandleMessage(message); });
+  sink_ = qmbOpenListeningSink([this](const TqmbMessage& message) { HandleMessage(message); });
+  if (!sink_) return QMB_OUT_OF_RESOURCES;
 
   active_ = true;
-  qmbRegisterListener(sink_);
   MarkRadiosInUse();
   Fire(OnStarted, this);
   if (active_) BeginDiscovery();
@@ -93,9 +85,7 @@ void TqmbProximitySender::Stop() {
     job->Stop();
   StopDelayTimer();
   StopSleepTimer();
-  qmbUnregisterListener(sink_);
-  sink_->Close();
-  sink_.reset();
+  qmbCloseListeningSink(sink_);
   ReleaseRadiosInUse();
   Fire(OnStopped, this);
 }
@@ -187,7 +177,7 @@ void TqmbProximitySender::Schedule() {
     if (!active_) return;
     if (started == QMB_SUCCESS) {
       ++runningJobs_;
-      if (!ConnectsInParallel(sendRadio_->Api)) {
+      if (!qmbStackTraits(sendRadio_->Api).ConnectsInParallel) {
         // One connection attempt per pass; the next pass comes with its OBEX request or its end.
         ++nextJob_;
         return;
@@ -255,46 +245,35 @@ void TqmbProximitySender::HandleTimer(std::intptr_t timer) {
 
 void TqmbProximitySender::HandleMessage(const TqmbMessage& message) {
   if (!active_) return;
-  switch (message.Msg) {
-    case QMB_API_UNLOADED:
-      Stop();
-      return;
-    case QMB_API_CHANGED:
-      if (!qmbTransportAvailable(QMB_TRANSPORT_BLUETOOTH)) {
-        Stop();
-        return;
-      }
-      break;
-    default:
-      break;
+  if (message.Msg == QMB_API_UNLOADED) {
+    Stop();
+    return;
   }
-  // A radio whose stack went away ends the loop.
-  if (!qmbStackAvailable(discoveryRadio_->Api)) Stop();
-  if (active_ && !qmbStackAvailable(sendRadio_->Api)) Stop();
+  // A radio whose stack or transport went away ends the loop.
+  if (!qmbStackReachable(discoveryRadio_->Api) || !qmbStackReachable(sendRadio_->Api)) Stop();
 }
 
 void TqmbProximitySender::SetMaxConnections(std::uint8_t value) {
-  if (value == maxConnections_) return;
-  RequirePositive(value, "Max connections value must be > 0.");
-  maxConnections_ = value;
+  SetPositive(maxConnections_, value, "Max connections value must be > 0.");
 }
 
 void TqmbProximitySender::SetSendDelay(std::uint8_t value) {
-  if (value == sendDelay_) return;
-  RequirePositive(value, "Send delay value must be > 0.");
-  sendDelay_ = value;
+  SetPositive(sendDelay_, value, "Send delay value must be > 0.");
 }
 
 void TqmbProximitySender::SetSleepInterval(std::uint8_t value) {
-  if (value == sleepInterval_) return;
-  RequirePositive(value, "Sleep interval must be > 0.");
-  sleepInterval_ = value;
+  SetPositive(sleepInterval_, value, "Sleep interval must be > 0.");
 }
 
 void TqmbProximitySender::SetTimeout(std::uint8_t value) {
-  if (value == timeout_) return;
-  RequirePositive(value, "Timeout must be > 0.");
-  timeout_ = value;
+  SetPositive(timeout_, value, "Timeout must be > 0.");
+}
+
+void TqmbProximitySender::SetPositive(std::uint8_t& field, std::uint8_t value,
+                                      const char* message) {
+  if (value == field) return;
+  if (value == 0) throw qmbEInvalidArgument(message);
+  field = value;
 }
 
 void TqmbProximitySender::SetDiscoveryRadio(const TqmbBluetoothRadio* value) {

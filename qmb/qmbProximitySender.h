@@ -117,6 +117,8 @@ class TqmbProximitySender : public TObject {
   void HandleMessage(const TqmbMessage& message);
 
   void SetRadio(std::unique_ptr<TqmbBluetoothRadio>& held, const TqmbBluetoothRadio* value);
+  // Stores a setting that must not be 0; message is the refusal's text.
+  static void SetPositive(std::uint8_t& field, std::uint8_t value, const char* message);
   void MarkRadiosInUse();
   void ReleaseRadiosInUse();
 

@@ -6,6 +6,12 @@ std::shared_ptr<TqmbSink> TqmbSink::Create(Handler handler) {
   return std::make_shared<TqmbSink>(EventLoop::current(), std::move(handler));
 }
 
+std::shared_ptr<TqmbSink> TqmbSink::CreateOrNull(Handler handler) {
+  EventLoop* loop = EventLoop::currentOrNull();
+  if (loop == nullptr) return nullptr;
+  return std::make_shared<TqmbSink>(*loop, std::move(handler));
+}
+
 TqmbSink::TqmbSink(EventLoop& loop, Handler handler) : loop_(loop), handler_(std::move(handler)) {}
 
 void TqmbSink::Deliver(const TqmbMessage& message) {

@@ -26,6 +26,8 @@ class TqmbSink : public std::enable_shared_from_this<TqmbSink> {
 
   // Binds a new open sink to the current event loop.
   static std::shared_ptr<TqmbSink> Create(Handler handler);
+  // The same, or null when no event loop is installed.
+  static std::shared_ptr<TqmbSink> CreateOrNull(Handler handler);
 
   // Queues a message; it is dropped if the sink is closed before it is handled.
   void Post(TqmbMessage message);

@@ -5,6 +5,10 @@
 
 namespace qmb {
 
+bool qmbStackReachable(TqmbBluetoothApi api) {
+  return qmbTransportAvailable(QMB_TRANSPORT_BLUETOOTH) && qmbStackAvailable(api);
+}
+
 std::int32_t qmbReachStack(TqmbBluetoothApi api, TqmbStackBackendPtr& backend) {
   if (!qmbTransportAvailable(QMB_TRANSPORT_BLUETOOTH)) return QMB_TRANSPORT_NOT_AVAILABLE;
   if (!qmbStackAvailable(api)) return QMB_STACK_NOT_AVAILABLE;

@@ -8,6 +8,8 @@
 
 namespace qmb {
 
+// Whether the Bluetooth transport is loaded and the stack is usable.
+bool qmbStackReachable(TqmbBluetoothApi api);
 // 13 when no Bluetooth transport is loaded, 14 when the radio's stack is not usable; otherwise 0
 // with the stack's back-end.
 std::int32_t qmbReachStack(TqmbBluetoothApi api, TqmbStackBackendPtr& backend);

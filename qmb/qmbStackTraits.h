@@ -24,6 +24,9 @@ struct TqmbStackTraits {
   bool AsynchronousInquiry;  // answers with a message instead of blocking a worker
   bool DropsZeroAddresses;
   TqmbServiceNotFoundRule ServiceNotFound;
+  bool ConnectsInParallel;    // takes several connection attempts at once
+  bool SharesPINSink;         // its PIN requests go to the sink it shares with other stacks
+  bool TakesHandlerSilently;  // accepts an authentication handler without confirming it
 };
 
 const TqmbStackTraits& qmbStackTraits(TqmbBluetoothApi api);
