@@ -66,8 +66,8 @@ void SenderController::BindHandlers(int radio) {
   sender.OnDiscoveryComplete = [this, radio](TObject*) {
     qmbProximitySenderDiscoveryComplete(radio);
   };
-  sender.OnSendStarted = [this](TObject*, TqmbBluetoothDevice* device) {
-    qmbProximitySenderSendStarted(*device);
+  sender.OnSendStarted = [this, radio](TObject*, TqmbBluetoothDevice* device) {
+    qmbProximitySenderSendStarted(radio, *device);
   };
   sender.OnSendComplete = [this, radio](TObject*, TqmbBluetoothDevice* device, std::int32_t error) {
     qmbProximitySenderSendComplete(radio, *device, error);
@@ -255,8 +255,7 @@ void SenderController::qmbProximitySenderAcceptDevice(int radio, const TqmbBluet
   const std::string deviceType =
       TqmbBluetoothDevice::DeviceTypeText(TqmbBluetoothDevice::GetDeviceType(classOfDevice));
   AppendProcessRow(ProcessRow{Text(name), DeviceStatusText(strings_, status), Text(deviceType),
-                              Text(device.Address()),
-                              InterfaceName(Sender(radio).SendRadio()->Api)});
+                              Text(device.Address()), RowInterface(radio)});
   if (accept) ++slot.AcceptedThisCycle;
 }
 
@@ -282,8 +281,8 @@ void SenderController::qmbProximitySenderDiscoveryComplete(int radio) {
   }
 }
 
-void SenderController::qmbProximitySenderSendStarted(const TqmbBluetoothDevice& device) {
-  SetProcessStatus(device.Address(), strings_.STR_STATUS_SENDING());
+void SenderController::qmbProximitySenderSendStarted(int radio, const TqmbBluetoothDevice& device) {
+  SetProcessStatus(radio, device.Address(), strings_.STR_STATUS_SENDING());
 }
 
 void SenderController::qmbProximitySenderSendComplete(int radio, const TqmbBluetoothDevice& device,
@@ -291,7 +290,7 @@ void SenderController::qmbProximitySenderSendComplete(int radio, const TqmbBluet
   const RadioSlot& slot = SlotOf(radio);
   const PushOutcome outcome = PushOutcomeOf(strings_, error);
   // The row shows the outcome even when the database cannot book it.
-  SetProcessStatus(device.Address(), outcome.Text);
+  SetProcessStatus(radio, device.Address(), outcome.Text);
   db::InUnitOfWork(transaction_, [&] {
     db::SetDevice(transaction_, device.Address(), slot.CampaignId, outcome.Result,
                   slot.DongleAddress);
@@ -345,24 +344,32 @@ void SenderController::AppendProcessRow(const ProcessRow& row) {
   view_.AppendProcessRow(row);
 }
 
-void SenderController::SetProcessStatus(const std::string& address, const QString& text) {
+void SenderController::SetProcessStatus(int radio, const std::string& address,
+                                        const QString& text) {
+  const QString interface = RowInterface(radio);
+  if (interface.isEmpty()) return;
   const QString mac = Text(address);
-  const auto found = std::find_if(processRows_.begin(), processRows_.end(),
-                                  [&mac](const ProcessRow& row) { return row.Mac == mac; });
+  const auto found = std::find_if(
+      processRows_.begin(), processRows_.end(),
+      [&](const ProcessRow& row) { return row.Mac == mac && row.Interface == interface; });
   if (found == processRows_.end()) return;
   found->Status = text;
   view_.SetProcessRowStatus(static_cast<int>(found - processRows_.begin()), *found);
 }
 
 void SenderController::ClearProcessRows(int radio) {
-  const TqmbBluetoothRadio* own = Sender(radio).SendRadio();
-  if (own == nullptr) return;
-  const QString interface = InterfaceName(own->Api);
+  const QString interface = RowInterface(radio);
+  if (interface.isEmpty()) return;
   for (auto row = static_cast<int>(processRows_.size()) - 1; row >= 0; --row) {
     if (processRows_[static_cast<std::size_t>(row)].Interface != interface) continue;
     processRows_.erase(processRows_.begin() + row);
     view_.DeleteProcessRow(row);
   }
+}
+
+QString SenderController::RowInterface(int radio) {
+  const TqmbBluetoothRadio* own = Sender(radio).SendRadio();
+  return own == nullptr ? QString() : InterfaceName(own->Api);
 }
 
 std::string SenderController::ReadDeviceName(int radio, const TqmbBluetoothDevice& device) {

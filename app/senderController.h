@@ -79,7 +79,7 @@ class SenderController {
   void qmbProximitySenderGetFiles(int radio, const TqmbBluetoothDevice& device,
                                   std::vector<std::string>& files);
   void qmbProximitySenderDiscoveryComplete(int radio);
-  void qmbProximitySenderSendStarted(const TqmbBluetoothDevice& device);
+  void qmbProximitySenderSendStarted(int radio, const TqmbBluetoothDevice& device);
   void qmbProximitySenderSendComplete(int radio, const TqmbBluetoothDevice& device,
                                       std::int32_t error);
   void qmbProximitySenderStartSleep(int radio);
@@ -91,9 +91,11 @@ class SenderController {
   // The Action cell of the row of the sender's radio stack; nothing without a radio.
   void SetRadioAction(int radio, const QString& text);
   void AppendProcessRow(const ProcessRow& row);
-  // The first process row with that MAC.
-  void SetProcessStatus(const std::string& address, const QString& text);
+  // The radio's process row with that MAC: a phone seen by two radios has a row under each.
+  void SetProcessStatus(int radio, const std::string& address, const QString& text);
   void ClearProcessRows(int radio);
+  // The Interface cell of the radio's process rows; empty while the sender has no radio.
+  QString RowInterface(int radio);
   // Asks the phone's name and class, letting the UI run between attempts.
   std::string ReadDeviceName(int radio, const TqmbBluetoothDevice& device);
   std::uint32_t ReadClassOfDevice(int radio, const TqmbBluetoothDevice& device);

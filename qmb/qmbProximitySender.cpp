@@ -172,19 +172,19 @@ void TqmbProximitySender::HandleJobComplete(TqmbProximityDevice* job, std::int32
 void TqmbProximitySender::Schedule() {
   if (!active_) return;
   while (runningJobs_ < maxConnections_ && nextJob_ < jobs_.size()) {
-    const std::int32_t started = jobs_[nextJob_]->Start();
-    // A handler of OnSendStarted may have stopped the sender.
-    if (!active_) return;
+    TqmbProximityDevice& job = *jobs_[nextJob_++];
+    const std::int32_t started = job.Start();
     if (started == QMB_SUCCESS) {
       ++runningJobs_;
-      if (!qmbStackTraits(sendRadio_->Api).ConnectsInParallel) {
-        // One connection attempt per pass; the next pass comes with its OBEX request or its end.
-        ++nextJob_;
-        return;
-      }
+    } else {
+      // A job that cannot start ends like any failed push, so that its phone is booked and its
+      // files are let go; it never connected, so there is nothing to unpair.
+      Fire(OnSendComplete, this, job.Device(), started);
     }
-    // A job that cannot start is skipped without a word.
-    ++nextJob_;
+    // A handler of OnSendStarted or OnSendComplete may have stopped the sender.
+    if (!active_) return;
+    // One connection attempt per pass; the next pass comes with its OBEX request or its end.
+    if (started == QMB_SUCCESS && !qmbStackTraits(sendRadio_->Api).ConnectsInParallel) return;
   }
   if (runningJobs_ == 0 && nextJob_ >= jobs_.size()) StartSleep();
 }

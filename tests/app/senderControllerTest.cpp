@@ -154,6 +154,37 @@ TEST_F(SenderControllerRadioTest, UnpluggedDongleStopsItsSenderAndComesBackWitho
   EXPECT_THAT(view.reports, IsEmpty());
 }
 
+class SenderControllerTwoRadiosTest : public SenderControllerTest {};
+
+// The phone one radio failed to serve is served by a second radio while the first radio's row for
+// it is still shown: each outcome belongs under the radio that pushed.
+TEST_F(SenderControllerTwoRadiosTest, AStatusGoesToTheRowOfTheRadioThatPushed) {
+  AddFileCampaign("Spring offer");
+  transaction.Commit();
+  UseQuickSettings(5);
+  // A long sleep keeps the first radio's row on show while the second radio serves the phone.
+  transaction.ExecuteImmediate("update settings set settings_sleep = 60");
+  transaction.Commit();
+  const std::string notFoundPhone =
+      R"js({"address": ")js" + Phone(1) +
+      R"js(", "name": "Phone 1", "class": "0x5A020C", "services": [{"uuid": "0x1105", )js"
+      R"js("channel": 9}], "push": {"mode": "respond", "putResponse": "0xC4"}})js";
+  const std::string lateWidComm = R"js({"stack": "WidComm", "address": ")js" +
+                                  std::string(kOtherRadio) + R"js(", "present": [[20, null]]})js";
+  InstallAir(notFoundPhone, RadioJson("[[0, null]]") + ", " + lateWidComm);
+
+  controller->acSenderStart();
+  ASSERT_TRUE(Reach([&] { return view.Action(baWidComm) == Q("Busy"); }));
+  ASSERT_EQ(view.Rows().size(), 2u);
+  EXPECT_EQ(view.Rows()[0].Interface, Q("Microsoft"));
+  EXPECT_EQ(view.Rows()[1].Interface, Q("WidComm"));
+  for (const ProcessRow& row : view.Rows())
+    EXPECT_EQ(row.Mac, QString::fromStdString(Phone(1)));
+  EXPECT_THAT(Statuses(view.Rows()), ElementsAre(Q("Ignored"), Q("Ignored")));
+  EXPECT_EQ(Statuses(controller->ProcessRows()), Statuses(view.Rows()));
+  EXPECT_THAT(view.reports, IsEmpty());
+}
+
 class SenderControllerSettingsTest : public SenderControllerTest {
  protected:
   int Cycles() const {

@@ -146,7 +146,8 @@ TEST_F(ProximitySenderTest, AnEmptyInquiryStillReportsItsList) {
                                   "start sleep"));
 }
 
-TEST_F(ProximitySenderTest, JobsThatCannotStartAreSkippedWithoutAWord) {
+// A job that cannot start ends like any failed push: its owner hears its code and can book it.
+TEST_F(ProximitySenderTest, JobsThatCannotStartEndWithTheirResultCode) {
   AcceptAll();
   GiveFiles();
   // The send radio's stack goes away the moment the delay ends; the loader tells its
@@ -159,7 +160,9 @@ TEST_F(ProximitySenderTest, JobsThatCannotStartAreSkippedWithoutAWord) {
   StartAndDiscover();
   events.clear();
   Advance(Milliseconds(sender.SendDelay() * 1000));
-  EXPECT_THAT(events, ElementsAre("stop delay", "start sleep", "stop sleep", "stopped"));
+  EXPECT_THAT(events, ElementsAre("stop delay", "complete (00:00:00:00:00:0A) 14",
+                                  "complete (00:00:00:00:00:0B) 14", "start sleep", "stop sleep",
+                                  "stopped"));
   EXPECT_FALSE(sender.Active());
 }
 
