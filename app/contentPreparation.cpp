@@ -65,6 +65,30 @@ QString WriteCampaignFile(olvenar::db::Transaction& transaction,
 
 }  // namespace
 
+ContentFault FindContentFault(const olvenar::db::CampaignContent& campaign) {
+  switch (campaign.Type) {
+    case olvenar::db::ctFile:
+    case olvenar::db::ctVCard:
+      return AsBytes(campaign.Data).isEmpty() ? ContentFault::EmptyFile : ContentFault::None;
+    case olvenar::db::ctPromotion:
+      try {
+        if (const QByteArray stored = AsBytes(campaign.Data); !stored.isEmpty()) DecodeJpeg(stored);
+        return ContentFault::None;
+      } catch (const ContentError&) {
+        return ContentFault::UnreadablePicture;
+      }
+    default:
+      return ContentFault::UnknownType;
+  }
+}
+
+ContentFault CampaignContentFault(olvenar::db::Transaction& transaction, std::int32_t campaignId) {
+  return olvenar::db::InUnitOfWork(transaction, [&] {
+    const auto campaign = olvenar::db::GetCampaignContent(transaction, campaignId);
+    return campaign ? FindContentFault(*campaign) : ContentFault::None;
+  });
+}
+
 QByteArray PromotionJpeg(const olvenar::db::CampaignContent& campaign,
                          std::optional<std::uint32_t> coupon) {
   const QByteArray stored = AsBytes(campaign.Data);

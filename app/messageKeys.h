@@ -47,6 +47,9 @@
   X(STR_SLEEPPING, "Busy")                                                                        \
   X(STR_PROCESSING_CAMPAIGN, "Sending Campaign %s")                                               \
   X(STR_NO_ACTIVE_CAMPAIGN, "No Active Campaign")                                                 \
+  X(STR_CAMPAIGN_FILE_EMPTY, "Campaign %s not sent: its file is empty")                           \
+  X(STR_CAMPAIGN_PICTURE_UNREADABLE, "Campaign %s not sent: its picture is not a readable JPEG")  \
+  X(STR_CAMPAIGN_TYPE_UNKNOWN, "Campaign %s not sent: its type is unknown")                       \
   X(STR_STATUS_ACCEPTED, "Found")                                                                 \
   X(STR_STATUS_SENDING, "Sending")                                                                \
   X(STR_STATUS_OK, "Success")                                                                     \

@@ -220,6 +220,7 @@ void SenderController::qmbProximitySenderStarted(int radio) {
 void SenderController::qmbProximitySenderDiscoveryStarted(int radio) {
   RadioSlot& slot = SlotOf(radio);
   slot.AcceptedThisCycle = 0;
+  slot.Fault = ContentFault::None;
   db::CampaignLock lock;
   try {
     // The database picks the campaign due now, and may rotate away from the previous one.
@@ -233,13 +234,15 @@ void SenderController::qmbProximitySenderDiscoveryStarted(int radio) {
   transaction_.Commit();
   SetRadioAction(radio, strings_.STR_DISCOVERING());
   ClearProcessRows(radio);
+  if (slot.CampaignId > 0) slot.Fault = CampaignContentFault(transaction_, slot.CampaignId);
 }
 
 void SenderController::qmbProximitySenderAcceptDevice(int radio, const TqmbBluetoothDevice& device,
                                                       bool& accept) {
   accept = false;
   RadioSlot& slot = SlotOf(radio);
-  if (slot.CampaignId == 0) return;
+  // Content that cannot be sent is the campaign's fault: no phone is examined, pushed or booked.
+  if (slot.CampaignId == 0 || slot.Fault != ContentFault::None) return;
   const std::string name = ReadDeviceName(radio, device);
   const std::uint32_t classOfDevice = ReadClassOfDevice(radio, device);
   // A stop while the lookups let the UI run has released the dongle's locks already.
@@ -270,12 +273,14 @@ void SenderController::qmbProximitySenderGetFiles(int radio, const TqmbBluetooth
 }
 
 void SenderController::qmbProximitySenderDiscoveryComplete(int radio) {
+  const RadioSlot& slot = SlotOf(radio);
   std::optional<std::string> name;
-  if (const std::int32_t campaignId = SlotOf(radio).CampaignId; campaignId > 0) {
-    db::InUnitOfWork(transaction_, [&] { name = db::GetCampaignName(transaction_, campaignId); });
+  if (slot.CampaignId > 0) {
+    db::InUnitOfWork(transaction_,
+                     [&] { name = db::GetCampaignName(transaction_, slot.CampaignId); });
   }
   if (name && !name->empty()) {
-    SetRadioAction(radio, ProcessingCampaignText(strings_, Text(*name)));
+    SetRadioAction(radio, CampaignActionText(strings_, Text(*name), slot.Fault));
   } else {
     SetRadioAction(radio, strings_.STR_NO_ACTIVE_CAMPAIGN());
   }

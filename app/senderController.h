@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "contentPreparation.h"
 #include "preparedFiles.h"
 #include "qmbAuthenticator.h"
 #include "qmbProximitySender.h"
@@ -30,6 +31,8 @@ struct RadioSlot {
   // Empty while the radio's sender is stopped; the dongle's identity in the database.
   std::string DongleAddress;
   std::int32_t AcceptedThisCycle = 0;
+  // Found at the start of each cycle; a campaign at fault is sent to no phone.
+  ContentFault Fault = ContentFault::None;
 };
 
 class SenderController {

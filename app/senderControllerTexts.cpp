@@ -57,8 +57,22 @@ PushOutcome PushOutcomeOf(TStrings& strings, std::int32_t error) {
   }
 }
 
-QString ProcessingCampaignText(TStrings& strings, const QString& campaignName) {
-  QString text = strings.STR_PROCESSING_CAMPAIGN();
+QString CampaignActionText(TStrings& strings, const QString& campaignName, ContentFault fault) {
+  QString text;
+  switch (fault) {
+    case ContentFault::None:
+      text = strings.STR_PROCESSING_CAMPAIGN();
+      break;
+    case ContentFault::EmptyFile:
+      text = strings.STR_CAMPAIGN_FILE_EMPTY();
+      break;
+    case ContentFault::UnreadablePicture:
+      text = strings.STR_CAMPAIGN_PICTURE_UNREADABLE();
+      break;
+    case ContentFault::UnknownType:
+      text = strings.STR_CAMPAIGN_TYPE_UNKNOWN();
+      break;
+  }
   const qsizetype at = text.indexOf(QStringLiteral("%s"));
   if (at >= 0) text.replace(at, 2, campaignName);
   return text;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "contentPreparation.h"
 #include "messageStrings.h"
 
 namespace qmb {
@@ -22,7 +23,8 @@ struct PushOutcome {
 };
 PushOutcome PushOutcomeOf(TStrings& strings, std::int32_t error);
 
-// The Action text of a radio serving the named campaign: the name fills the first "%s".
-QString ProcessingCampaignText(TStrings& strings, const QString& campaignName);
+// The Action text of a radio with the named campaign: sending it, or what keeps it from being
+// sent. The name fills the first "%s".
+QString CampaignActionText(TStrings& strings, const QString& campaignName, ContentFault fault);
 
 }  // namespace qmb

@@ -126,6 +126,49 @@ TEST_F(SenderControllerNoCampaignTest, StartWithoutDonglesShowsAnErrorBox) {
   EXPECT_TRUE(view.senderStatus.isEmpty());
 }
 
+struct ContentFaultCase {
+  std::int16_t Type;
+  Bytes Data;
+  const char* Action;
+};
+
+class SenderControllerContentFaultTest : public SenderControllerTest,
+                                         public ::testing::WithParamInterface<ContentFaultCase> {};
+
+// Content that cannot be sent is the campaign's fault: the phone around is neither pushed nor
+// booked (so it is not black-listed either), and the radio says what is wrong.
+TEST_P(SenderControllerContentFaultTest, SendsNothingBooksNothingAndNamesTheFault) {
+  // The cases share the suite's database.
+  transaction.ExecuteImmediate("delete from campaigns");
+  CampaignRecord broken = olvenar::db::testing::FileCampaign("Broken");
+  broken.Type = GetParam().Type;
+  broken.Data = GetParam().Data;
+  AddCampaign(transaction, broken);
+  transaction.Commit();
+  UseQuickSettings(5);
+  InstallAir(AcceptingPhone(1));
+
+  controller->acSenderStart();
+  ASSERT_TRUE(Reach([&] { return view.Action(baMicrosoft) == Q("Busy"); }));
+  EXPECT_THAT(view.actions[baMicrosoft], ElementsAre(Q("Running"), Q("Searching for Devices"),
+                                                     Q(GetParam().Action), Q("Busy")));
+  EXPECT_THAT(view.Rows(), IsEmpty());
+  EXPECT_THAT(folder.Files("inbox/1"), IsEmpty());
+  EXPECT_THAT(FilesBelow(RadioWorkFolder(0)), IsEmpty());
+  for (const char* table : {"HISTORY", "IGNORED", "WORK_BLACK_LIST", "BUSY_DEVICES"})
+    EXPECT_EQ(CountRows(table), 0) << table;
+  EXPECT_THAT(view.reports, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Campaigns, SenderControllerContentFaultTest,
+    ::testing::Values(ContentFaultCase{ctFile, {}, "Campaign Broken not sent: its file is empty"},
+                      ContentFaultCase{ctVCard, {}, "Campaign Broken not sent: its file is empty"},
+                      ContentFaultCase{
+                          ctPromotion,
+                          {'G', 'I', 'F', '8', '9', 'a'},
+                          "Campaign Broken not sent: its picture is not a readable JPEG"}));
+
 class SenderControllerRadioTest : public SenderControllerTest {};
 
 TEST_F(SenderControllerRadioTest, UnpluggedDongleStopsItsSenderAndComesBackWithoutAuthenticator) {
@@ -246,7 +289,10 @@ TEST_F(SenderControllerTextsTest, InterfaceNamesAndCampaignAction) {
   EXPECT_EQ(InterfaceName(0), Q("BlueSoleil"));
   EXPECT_EQ(InterfaceName(2), Q("Toshiba"));
   EXPECT_EQ(InterfaceName(9), Q("WidComm"));
-  EXPECT_EQ(ProcessingCampaignText(strings, Q("50% off")), Q("Sending Campaign 50% off"));
+  EXPECT_EQ(CampaignActionText(strings, Q("50% off"), ContentFault::None),
+            Q("Sending Campaign 50% off"));
+  EXPECT_EQ(CampaignActionText(strings, Q("Odd"), ContentFault::UnknownType),
+            Q("Campaign Odd not sent: its type is unknown"));
 }
 
 }  // namespace
