@@ -1,105 +1,30 @@
 #include "jpegCodec.h"
 
-#include <csetjmp>
-#include <cstdint>
-#include <cstdlib>
-#include <string>
+#include <cstring>
 
-#include <jpeglib.h>
-
-#include "contentError.h"
+#include "jpegRgb.h"
 
 namespace qmb {
 
-namespace {
-
-// The header alone decides the memory taken: a stored picture cannot claim gigabytes.
-constexpr std::uint64_t kMaxPicturePixels = 64 * 1024 * 1024;
-
-// libjpeg's default error handler exits the process: jump back to the caller instead.
-struct JpegErrorTrap {
-  jpeg_error_mgr manager{};
-  std::jmp_buf jump{};
-  char message[JMSG_LENGTH_MAX] = {};
-};
-
-void JumpOnError(j_common_ptr info) {
-  auto* trap = reinterpret_cast<JpegErrorTrap*>(info->err);
-  (*info->err->format_message)(info, trap->message);
-  std::longjmp(trap->jump, 1);
-}
-
-// Warnings (a truncated picture, say) are no business of the operator's.
-void IgnoreMessage(j_common_ptr) {}
-
-void InstallTrap(jpeg_common_struct& info, JpegErrorTrap& trap) {
-  info.err = jpeg_std_error(&trap.manager);
-  trap.manager.error_exit = JumpOnError;
-  trap.manager.output_message = IgnoreMessage;
-}
-
-}  // namespace
-
 QByteArray EncodeJpeg(const QImage& image, int quality) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  jpeg_compress_struct info{};
-  JpegErrorTrap trap;
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  InstallTrap(*reinterpret_cast<jpeg_common_struct*>(&info), trap);
-  if (setjmp(trap.jump)) {
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    throw ContentError(std::string("JPEG encoding failed: ") + trap.message);
-  }
-  jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(rgb.width());
-  info.image_height = static_cast<JDIMENSION>(rgb.height());
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(info.next_scanline)));
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  QByteArray encoded(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
-  std::free(buffer);
-  return encoded;
+  RgbPicture picture{rgb.width(), rgb.height(), {}};
+  const std::size_t rowBytes = picture.RowBytes();
+  picture.Pixels.resize(rowBytes * static_cast<std::size_t>(rgb.height()));
+  // QImage pads its rows; the picture's rows are packed.
+  for (int y = 0; y < rgb.height(); ++y)
+    std::memcpy(picture.Pixels.data() + static_cast<std::size_t>(y) * rowBytes,
+                rgb.constScanLine(y), rowBytes);
+  const std::vector<std::uint8_t> encoded = WriteJpeg(picture, quality);
+  return {reinterpret_cast<const char*>(encoded.data()), static_cast<qsizetype>(encoded.size())};
 }
 
 QImage DecodeJpeg(const QByteArray& data) {
-  QImage picture;
-  jpeg_decompress_struct info{};
-  JpegErrorTrap trap;
-  InstallTrap(*reinterpret_cast<jpeg_common_struct*>(&info), trap);
-  if (setjmp(trap.jump)) {
-    jpeg_destroy_decompress(&info);
-    throw ContentError(std::string("The campaign picture is not a readable JPEG: ") + trap.message);
-  }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()),
-               static_cast<unsigned long>(data.size()));
-  jpeg_read_header(&info, TRUE);
-  if (std::uint64_t{info.image_width} * info.image_height > kMaxPicturePixels) {
-    jpeg_destroy_decompress(&info);
-    throw ContentError("The campaign picture is too large to be read.");
-  }
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  picture = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                   QImage::Format_RGB888);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = picture.scanLine(static_cast<int>(info.output_scanline));
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return picture;
+  const RgbPicture picture = ReadJpeg(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                      static_cast<std::size_t>(data.size()));
+  const QImage packed(picture.Pixels.data(), picture.Width, picture.Height,
+                      static_cast<qsizetype>(picture.RowBytes()), QImage::Format_RGB888);
+  return packed.copy();
 }
 
 }  // namespace qmb

@@ -4,7 +4,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "contentError.h"
 #include "dbError.h"
+#include "jpegRgb.h"
+#include "qmbvCard.h"
+#include "qmbvCardText.h"
 
 namespace olvenar::db {
 
@@ -18,6 +22,35 @@ Bytes ReadContent(const std::filesystem::path& path) {
   Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) throw DatabaseError("Cannot read the campaign content " + path.string());
   return bytes;
+}
+
+// A phone would get nothing of use from content that is empty, a picture that does not decode or a
+// card that does not parse.
+void CheckContent(const CampaignSource& source, const Bytes& content) {
+  const std::string file = source.Content.string();
+  if (content.empty()) throw DatabaseError("The campaign content " + file + " is empty.");
+  switch (source.Type) {
+    case ctPromotion:
+      try {
+        qmb::ReadJpeg(content.data(), content.size());
+      } catch (const qmb::ContentError& error) {
+        throw DatabaseError(file + ": " + error.what());
+      }
+      break;
+    case ctVCard: {
+      qmb::TqmbvCards cards;
+      try {
+        cards.LoadFromStrings(qmb::qmbvCardTextLines({content.begin(), content.end()}));
+      } catch (const qmb::qmbEvCardFormat& error) {
+        throw DatabaseError("The vCard " + file + " cannot be read: " + error.what());
+      }
+      if (cards.Count() == 0)
+        throw DatabaseError("The vCard " + file + " holds no card from BEGIN:VCARD to END:VCARD.");
+      break;
+    }
+    case ctFile:
+      break;
+  }
 }
 
 std::string PushedName(const CampaignSource& source) {
@@ -55,6 +88,7 @@ CampaignRecord CampaignFromFile(const CampaignSource& source) {
   campaign.Enabled = 1;
   campaign.FileName = PushedName(source);
   campaign.Data = ReadContent(source.Content);
+  CheckContent(source, *campaign.Data);
   campaign.Days = {1, 1, 1, 1, 1, 1, 1};
   campaign.DailyStart = hours{9};
   campaign.DailyEnd = hours{18};

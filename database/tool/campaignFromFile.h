@@ -23,7 +23,8 @@ std::optional<CampaignType> CampaignTypeNamed(const std::string& name);
 
 // The record ADD_CAMPAIGN stores: the file's bytes as the content, pushed as the file's own name
 // (a vCard as NAME.vcf, a promotion as NAME.jpg), the text bottom centre in bold black. Raises
-// DatabaseError when the file cannot be read.
+// DatabaseError when the file cannot be read, is empty, or is a promotion picture that does not
+// decode or a vCard that does not parse.
 CampaignRecord CampaignFromFile(const CampaignSource& source);
 
 }  // namespace olvenar::db

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "DatabaseFixture.h"
@@ -54,6 +55,51 @@ TEST(OlvenarDbTool, RefusesAnExistingFileAndNamesIt) {
   EXPECT_EQ(again.ExitCode, 1);
   EXPECT_EQ(again.Output,
             "Cannot create the database " + path.string() + ": the file already exists\n");
+}
+
+// Content no phone could use is refused before the campaign exists.
+TEST(OlvenarDbTool, AddCampaignRefusesContentThatCannotBeSent) {
+  TempFolder folder;
+  const auto database = folder.Path() / "campaigns.fdb";
+  ASSERT_EQ(RunTool("create " + database.string()).ExitCode, 0);
+  const auto write = [&folder](const char* name, const std::string& bytes) {
+    const auto path = folder.Path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  };
+  const std::string empty = write("empty.txt", "");
+  const std::string gif = write("picture.jpg", "GIF89a");
+  const std::string noCard = write("nobody.vcf", "FN:Nobody\r\n");
+  const std::string badEscape =
+      write("escape.vcf", "BEGIN:VCARD\r\nNOTE;ENCODING=QUOTED-PRINTABLE:=ZZ\r\nEND:VCARD\r\n");
+  struct Case {
+    const char* Type;
+    std::string Content;
+    std::string Message;
+  };
+  for (const Case& c : {
+           Case{"file", empty, "The campaign content " + empty + " is empty.\n"},
+           Case{"promotion", gif, gif + ": The campaign picture is not a readable JPEG: "},
+           Case{"vcard", noCard,
+                "The vCard " + noCard + " holds no card from BEGIN:VCARD to END:VCARD.\n"},
+           Case{"vcard", badEscape, "The vCard " + badEscape + " cannot be read: "},
+       }) {
+    SCOPED_TRACE(c.Content);
+    const ToolRun run = RunTool("add-campaign " + database.string() + " --type " + c.Type +
+                                " --name Broken --content " + c.Content);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Output.starts_with(c.Message)) << run.Output;
+  }
+
+  const std::string card = write("card.vcf", "BEGIN:VCARD\r\nFN:Shop\r\nEND:VCARD\r\n");
+  EXPECT_EQ(
+      RunTool("add-campaign " + database.string() + " --type vcard --name Card --content " + card)
+          .ExitCode,
+      0);
+  Connection connection(LocalSettings(database));
+  Transaction transaction(connection);
+  Statement names(transaction, "select list(CAMPAIGNS_NAME) from CAMPAIGNS");
+  EXPECT_EQ(names.Open().Next()->Get<std::string>(std::size_t{0}), "Card");
 }
 
 TEST(OlvenarDbTool, WrongUsageShowsTheUsage) {
