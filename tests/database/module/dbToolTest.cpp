@@ -98,8 +98,10 @@ TEST(OlvenarDbTool, AddCampaignRefusesContentThatCannotBeSent) {
       0);
   Connection connection(LocalSettings(database));
   Transaction transaction(connection);
-  Statement names(transaction, "select list(CAMPAIGNS_NAME) from CAMPAIGNS");
-  EXPECT_EQ(names.Open().Next()->Get<std::string>(std::size_t{0}), "Card");
+  Statement names(transaction, "select CAMPAIGNS_NAME from CAMPAIGNS");
+  Cursor cursor = names.Open();
+  EXPECT_EQ(cursor.Next()->Get<std::string>(std::size_t{0}), "Card");
+  EXPECT_FALSE(cursor.Next()) << "only the sound campaign was added";
 }
 
 TEST(OlvenarDbTool, WrongUsageShowsTheUsage) {
