@@ -150,8 +150,8 @@ TEST_F(ProximitySenderTest, AnEmptyInquiryStillReportsItsList) {
 TEST_F(ProximitySenderTest, JobsThatCannotStartEndWithTheirResultCode) {
   AcceptAll();
   GiveFiles();
-  // The send radio's stack goes away the moment the delay ends; the loader tells its
-  // listeners only afterwards.
+  // The send radio's stack, the only one, goes away the moment the delay ends (13: no Bluetooth
+  // any more); the loader tells its listeners only afterwards.
   sender.OnStopDelay = [this](TObject*) {
     events.push_back("stop delay");
     fake->usable = false;
@@ -160,8 +160,8 @@ TEST_F(ProximitySenderTest, JobsThatCannotStartEndWithTheirResultCode) {
   StartAndDiscover();
   events.clear();
   Advance(Milliseconds(sender.SendDelay() * 1000));
-  EXPECT_THAT(events, ElementsAre("stop delay", "complete (00:00:00:00:00:0A) 14",
-                                  "complete (00:00:00:00:00:0B) 14", "start sleep", "stop sleep",
+  EXPECT_THAT(events, ElementsAre("stop delay", "complete (00:00:00:00:00:0A) 13",
+                                  "complete (00:00:00:00:00:0B) 13", "start sleep", "stop sleep",
                                   "stopped"));
   EXPECT_FALSE(sender.Active());
 }
