@@ -71,20 +71,21 @@ void SendJob::OBEXConnected(std::int32_t error) {
   PutNext();
 }
 
-// The client copies the object, so the file is open only while Put runs.
+// The client reads the file while the put runs, so it stays open until the put ends.
 void SendJob::PutNext() {
   const std::string& file = files_[next_++];
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) {
+  stream_.open(file, std::ios::binary);
+  if (!stream_) {
     out_ << "Unable to send a file: " << file << " cannot be read\n";
     result_ = qmb::QMB_FILE_NOT_AVAILABLE;
     return client_.Disconnect();
   }
   reportedTenths_ = 0;
-  std::error_code ignored;
+  // The size the put announces; a stream that cannot seek is refused by Put below.
   out_ << "Sending file... " << qmb::qmbObjectName(file) << " ("
-       << std::filesystem::file_size(file, ignored) << " bytes)" << std::endl;
-  if (const std::int32_t refused = client_.Put(qmb::qmbObjectName(file), &stream, "")) {
+       << qmb::qmbStreamSize(stream_).value_or(0) << " bytes)" << std::endl;
+  if (const std::int32_t refused = client_.Put(qmb::qmbObjectName(file), &stream_, "")) {
+    stream_.close();
     Fail("Unable to send a file", refused);
   }
 }
@@ -99,6 +100,7 @@ void SendJob::Progress(std::uint32_t position, std::uint32_t size) {
 }
 
 void SendJob::PutComplete(std::int32_t error) {
+  stream_.close();
   if (error != 0) return Fail("Unable to send a file", error);
   out_ << "Sending has successfully completed." << std::endl;
   if (next_ < files_.size()) return PutNext();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -47,6 +48,8 @@ class SendJob {
 
   std::ostream& out_;
   std::function<void()> done_;
+  // The file being sent; the client reads it until the put ends, so it outlives the client.
+  std::ifstream stream_;
   qmb::TqmbOPPClient client_;
   std::vector<std::string> files_;
   std::size_t next_ = 0;

@@ -167,6 +167,22 @@ TEST_F(SendToSimulatedPhones, EveryRefusalEndsWithItsResultLine) {
   }
 }
 
+TEST_F(SendToSimulatedPhones, AnEmptyFileShowsItsSizeAsZeroAndIsRefused) {
+  const std::string empty = (folder / "empty.bin").string();
+  std::ofstream{empty};
+  const std::pair<std::string, const char*> files[] = {{empty, "empty.bin"}, {"/dev/null", "null"}};
+  for (const auto& [file, name] : files) {
+    SCOPED_TRACE(file);
+    const SendRun run =
+        runSend({"--scenario", scenario, "--timeout", "1", "--to", "(00:00:00:00:00:01)", file});
+    ASSERT_EQ(run.Lines.size(), 4u);
+    EXPECT_EQ(run.Lines[1], std::string("Sending file... ") + name + " (0 bytes)");
+    EXPECT_EQ(run.Lines[2], "Unable to send a file: Invalid argument.");
+    EXPECT_EQ(run.Lines[3], "result 5 Invalid argument.");
+    EXPECT_EQ(run.ExitCode, 1);
+  }
+}
+
 TEST_F(SendToSimulatedPhones, AFileThatCannotBeReadEndsBeforeConnecting) {
   const SendRun run =
       runSend({"--scenario", scenario, "--to", "(00:00:00:00:00:01)", (folder / "gone").string()});

@@ -192,6 +192,29 @@ TEST_F(SimPushServer, DropAfterBytesClosesTheLinkMidTransferAndStoresNothing) {
   EXPECT_THAT(AllFiles(), IsEmpty());
 }
 
+TEST_F(SimPushServer, APhoneThatWalksOutOfRangeDropsItsLinksWhenItsWindowEnds) {
+  InstallPhone(R"js("present": [[0, 5], [10, 15]], "push": {"inbox": "inbox"})js");
+  const auto advanceTo = [this](Milliseconds at) {
+    loop.advance(at - Milliseconds(loop.elapsedMs()));
+  };
+  const std::pair<Milliseconds, Milliseconds> windows[] = {{0ms, 5000ms}, {10000ms, 15000ms}};
+  for (const auto& [comes, goes] : windows) {
+    SCOPED_TRACE(goes.count());
+    advanceTo(comes);
+    auto link = Open();
+    EXPECT_EQ(Exchange(*link, kConnect), HexBytes("A0 00 07 10 00 10 00"));
+    // In the middle of a push.
+    EXPECT_EQ(Exchange(*link, Concat({HexBytes("02 00 17 C3 00 00 00 0A"), nameHeader("a.jpg")})),
+              kContinue);
+    advanceTo(goes - 1ms);
+    EXPECT_FALSE(link->ClosedWithin(100ms));
+    advanceTo(goes);
+    EXPECT_TRUE(link->ClosedWithin());
+    EXPECT_THAT(AllFiles(), IsEmpty());
+  }
+  EXPECT_EQ(Connect().Result, QMB_CONNECTION_REJECTED);
+}
+
 TEST_F(SimPushServer, BytesThatCannotBeFramedCloseTheLink) {
   InstallPhone("");
   auto link = Open();
