@@ -28,7 +28,7 @@ SendJob::SendJob(std::ostream& out, std::function<void()> done)
     Progress(position, size);
   };
   client_.OnOBEXPutComplete = [this](qmb::TObject*, std::int32_t error) { PutComplete(error); };
-  client_.OnDisconnect = [this](qmb::TObject*) { Finish(); };
+  client_.OnDisconnect = [this](qmb::TObject*) { LinkClosed(); };
 }
 
 bool SendJob::Start(const SendPlan& plan) {
@@ -104,6 +104,7 @@ void SendJob::PutComplete(std::int32_t error) {
   if (error != 0) return Fail("Unable to send a file", error);
   out_ << "Sending has successfully completed." << std::endl;
   if (next_ < files_.size()) return PutNext();
+  sentAll_ = true;
   client_.Disconnect();
 }
 
@@ -111,6 +112,16 @@ void SendJob::Fail(const std::string& what, std::int32_t error) {
   out_ << what << ": " << qmb::qmbErrorText(error) << "\n";
   result_ = error;
   client_.Disconnect();
+}
+
+// A lost put reports itself with 47; a link that closes with no failure reported while files
+// remain was lost while the session opened, which a push job reports as a rejection too.
+void SendJob::LinkClosed() {
+  if (result_ == 0 && !sentAll_) {
+    out_ << "Unable to Connect: " << qmb::qmbErrorText(qmb::QMB_CONNECTION_REJECTED) << "\n";
+    result_ = qmb::QMB_CONNECTION_REJECTED;
+  }
+  Finish();
 }
 
 void SendJob::Finish() {

@@ -44,6 +44,7 @@ class SendJob {
   void PutComplete(std::int32_t error);
   // Reports what failed with the code's text and closes the link.
   void Fail(const std::string& what, std::int32_t error);
+  void LinkClosed();
   void Finish();
 
   std::ostream& out_;
@@ -55,6 +56,7 @@ class SendJob {
   std::size_t next_ = 0;
   int reportedTenths_ = 0;
   std::int32_t result_ = 0;
+  bool sentAll_ = false;
   bool finished_ = false;
 };
 

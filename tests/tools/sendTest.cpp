@@ -101,6 +101,12 @@ SendRun runSend(const std::vector<std::string>& arguments) {
   return run;
 }
 
+// A loopback port that nobody listens on.
+std::uint16_t UnusedPort() {
+  const qmb::testing::Upstream gone;
+  return gone.Port();
+}
+
 // A scenario beside its phones' inboxes, and a file to send.
 class SendToSimulatedPhones : public ::testing::Test {
  protected:
@@ -116,7 +122,10 @@ class SendToSimulatedPhones : public ::testing::Test {
         {"address": "(00:00:00:00:00:03)", "services": [{"uuid": "0x1105", "channel": 9}],
          "push": {"mode": "silent"}},
         {"address": "(00:00:00:00:00:04)", "services": [{"uuid": "0x1105", "channel": 9}],
-         "push": {"mode": "refuse"}} ]})js";
+         "push": {"mode": "refuse"}},
+        {"address": "(00:00:00:00:00:05)", "services": [{"uuid": "0x1105", "channel": 9}],
+         "push": {"mode": "forward", "forward": "127.0.0.1:)js"
+                            << UnusedPort() << R"js("}} ]})js";
     std::mt19937 random(7);
     content.resize(1024 * 1024);
     for (char& byte : content)
@@ -155,6 +164,9 @@ TEST_F(SendToSimulatedPhones, EveryRefusalEndsWithItsResultLine) {
       {"(00:00:00:00:00:02)", "Unable to send a file: Forbidden.", "result 117 Forbidden."},
       {"(00:00:00:00:00:03)", "Unable to Connect: Timeout.", "result 43 Timeout."},
       {"(00:00:00:00:00:04)", "Unable to Connect: Connection was rejected by device.",
+       "result 46 Connection was rejected by device."},
+      // The link opens and closes again at once, before the session answers.
+      {"(00:00:00:00:00:05)", "Unable to Connect: Connection was rejected by device.",
        "result 46 Connection was rejected by device."},
   };
   for (const auto& c : cases) {

@@ -303,34 +303,6 @@ TEST_F(SimPushServer, AnAuthenticatedLinkPairsWithThePinTheHandlerGives) {
   EXPECT_EQ(requests.size(), 2u);
 }
 
-// A TCP server on loopback that stands for an external OBEX server.
-class Upstream {
- public:
-  Upstream() {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 4);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~Upstream() { close(listener_); }
-
-  std::uint16_t Port() const { return port_; }
-  std::unique_ptr<RawLink> Accept() {
-    pollfd fd{listener_, POLLIN, 0};
-    if (poll(&fd, 1, 10000) != 1) return nullptr;
-    return std::make_unique<RawLink>(accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
-  }
-
- private:
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
-};
-
 TEST_F(SimPushServer, ForwardRelaysTheLinkByteForByteAndDelaysTheAnswers) {
   Upstream upstream;
   InstallPhone(R"js("push": {"mode": "forward", "delayMs": 100, "forward": "127.0.0.1:)js" +
