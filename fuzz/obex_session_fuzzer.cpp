@@ -26,8 +26,8 @@ void CheckWritten(FedOBEXClient& client) {
 }
 
 std::int32_t PutOfSize(FedOBEXClient& client, std::uint8_t arg) {
-  std::istringstream object(std::string(arg * 37u + (arg & 1u), 'o'));
-  return client.Put(arg & 2 ? "" : "a.jpg", &object, arg & 4 ? "text/x-vcard" : "");
+  return client.PutText(arg & 2 ? "" : "a.jpg", std::string(arg * 37u + (arg & 1u), 'o'),
+                        arg & 4 ? "text/x-vcard" : "");
 }
 
 std::string FolderName(std::uint8_t arg) {

@@ -35,6 +35,8 @@ constexpr std::int32_t QMB_OBEX_SESSION_ACTIVE = 100;
 constexpr std::int32_t QMB_OBEX_OPERATION_IN_PROGRESS = 101;
 constexpr std::int32_t QMB_OBEX_SESSION_NOT_ACTIVE = 102;
 constexpr std::int32_t QMB_OBEX_OPERATION_NOT_ACTIVE = 104;
+// A response code the client has no meaning for, or a response it cannot act on.
+constexpr std::int32_t QMB_OBEX_UNKNOWN_RESPONSE = 199;
 constexpr std::int32_t QMB_SENDER_ALREADY_STARTED = 400;
 // A proximity device refuses a second job with the sender's "already started".
 constexpr std::int32_t QMB_JOB_BUSY = QMB_SENDER_ALREADY_STARTED;

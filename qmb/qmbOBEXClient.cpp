@@ -1,7 +1,6 @@
 #include "qmbOBEXClient.h"
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 #include <sstream>
 
@@ -35,6 +34,17 @@ class FlagScope {
 };
 
 }  // namespace
+
+std::optional<std::uint64_t> qmbStreamSize(std::istream& stream) {
+  stream.clear();
+  const std::streamoff end = stream.seekg(0, std::ios::end).tellg();
+  stream.seekg(0);
+  if (end < 0 || !stream) {
+    stream.clear();
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(end);
+}
 
 TqmbCustomOBEXClient::TqmbCustomOBEXClient() {
   IrDAParams()->SetNineWire(false);
@@ -150,24 +160,24 @@ std::int32_t TqmbCustomOBEXClient::Put(const std::string& name, std::istream* st
   if ((name.empty() && type.empty()) || IsFolderMove(name) || stream == nullptr) {
     return QMB_INVALID_ARGUMENT;
   }
-  stream->clear();
-  stream->seekg(0);
-  TqmbBytes object{std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>()};
-  if (object.empty() || object.size() > std::numeric_limits<std::uint32_t>::max()) {
+  // The Length header states the size before the first byte goes.
+  const auto size = qmbStreamSize(*stream);
+  if (!size || *size == 0 || *size > std::numeric_limits<std::uint32_t>::max()) {
     return QMB_INVALID_ARGUMENT;
   }
-  const auto request = qmbOBEXPutRequest(Context(opPut), name, type, WhoBytes(),
-                                         static_cast<std::uint32_t>(object.size()));
+  const auto request =
+      qmbOBEXPutRequest(Context(opPut), name, type, WhoBytes(), static_cast<std::uint32_t>(*size));
   if (!request) return QMB_INVALID_ARGUMENT;
   operation_ = opPut;
   abortRequested_ = false;
-  object_ = std::move(object);
+  putStream_ = stream;
+  putSize_ = static_cast<std::uint32_t>(*size);
+  finalSent_ = false;
   objectPosition_ = 0;
-  timerRestarted_ = false;
   const std::int32_t result = SendTimed(*request);
   if (result != QMB_SUCCESS) {
     operation_ = opNone;
-    object_.clear();
+    putStream_ = nullptr;
   }
   return result;
 }
@@ -281,26 +291,36 @@ void TqmbCustomOBEXClient::HandleDisconnectResponse() {
 void TqmbCustomOBEXClient::HandlePutResponse(std::uint8_t code) {
   StopResponseTimer();
   if (code != QMB_OBEX_RSP_CONTINUE) return Complete(opPut, qmbOBEXResult(code));
+  // Nothing is left to send after the final packet, so a receiver that still
+  // asks for more cannot be answered.
+  if (finalSent_) return Complete(opPut, QMB_OBEX_UNKNOWN_RESPONSE);
   if (abortRequested_) return SendAbort();
   if (OnOBEXProgress) {
-    OnOBEXProgress(this, static_cast<std::uint32_t>(objectPosition_),
-                   static_cast<std::uint32_t>(object_.size()));
+    OnOBEXProgress(this, static_cast<std::uint32_t>(objectPosition_), putSize_);
     // The handler may have ended the put, for instance by disconnecting.
     if (operation_ != opPut) return;
   }
-  const std::size_t count =
-      std::min(qmbOBEXBodyCapacity(serverMaxPacket_), object_.size() - objectPosition_);
-  const TqmbBytes packet =
-      qmbOBEXPutBodyRequest(connectionId_, std::span(object_).subspan(objectPosition_, count));
-  objectPosition_ += count;
-  if (!timerRestarted_) {
-    timerRestarted_ = true;
-    if (!StartResponseTimer()) return Complete(opPut, QMB_OUT_OF_RESOURCES);
-  }
-  if (const std::int32_t written = Send(packet)) {
+  const std::optional<TqmbBytes> packet = NextPutPacket();
+  if (!packet) return Complete(opPut, QMB_FILE_NOT_AVAILABLE);
+  // Every answer is timed: a receiver may fall silent at any packet.
+  if (!StartResponseTimer()) return Complete(opPut, QMB_OUT_OF_RESOURCES);
+  if (const std::int32_t written = Send(*packet)) {
     StopResponseTimer();
     Complete(opPut, written);
   }
+}
+
+std::optional<TqmbBytes> TqmbCustomOBEXClient::NextPutPacket() {
+  const std::size_t count =
+      std::min<std::size_t>(qmbOBEXBodyCapacity(serverMaxPacket_), putSize_ - objectPosition_);
+  TqmbBytes data(count);
+  if (count > 0) {
+    putStream_->read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(count));
+    if (putStream_->gcount() != static_cast<std::streamsize>(count)) return std::nullopt;
+  }
+  objectPosition_ += count;
+  finalSent_ = count == 0;
+  return qmbOBEXPutBodyRequest(connectionId_, data);
 }
 
 void TqmbCustomOBEXClient::AppendBody(const TqmbBytes& packet) {
@@ -367,7 +387,7 @@ void TqmbCustomOBEXClient::Complete(TqmbOBEXOperation operation, std::int32_t er
       event = &OnOBEXConnect;
       break;
     case opPut:
-      object_.clear();
+      putStream_ = nullptr;
       event = &OnOBEXPutComplete;
       break;
     case opDelete:
@@ -413,6 +433,7 @@ void TqmbCustomOBEXClient::EndSession() {
   serverMaxPacket_ = 0;
   responses_.clear();
   operation_ = opNone;
+  putStream_ = nullptr;
   object_.clear();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ using TqmbOBEXGetCompleteEvent =
 using TqmbOBEXFolderListingEvent =
     std::function<void(TObject* Sender, TqmbFileSystemObjects* Objects, std::int32_t Error)>;
 using TqmbOBEXNotifyEvent = std::function<void(TObject* Sender)>;
+
+// The bytes from a stream's start to its end, the stream left at its start;
+// nullopt for a stream that cannot seek.
+std::optional<std::uint64_t> qmbStreamSize(std::istream& stream);
 
 // The request whose response a client awaits.
 enum TqmbOBEXOperation : std::uint8_t {
@@ -84,7 +89,10 @@ class TqmbCustomOBEXClient : public TqmbCustomClientConnection {
   virtual std::int32_t GetFolderListing();
   virtual std::int32_t Get(const std::string& name, const std::string& type);
   virtual std::int32_t CreateFolder(const std::string& name);
-  // The stream is copied; the caller may destroy it when Put returns.
+  // The stream is read packet by packet while the put runs: the caller keeps it
+  // until OnOBEXPutComplete. Its size, at most 4 GB, is taken before anything is
+  // read; a stream that cannot seek is refused with 5. A stream that ends before
+  // that size ends the put with 404.
   virtual std::int32_t Put(const std::string& name, std::istream* stream, const std::string& type);
   // A folder name, ".." for one level up or "\\" for the root.
   virtual std::int32_t ChangeFolder(const std::string& name);
@@ -122,6 +130,9 @@ class TqmbCustomOBEXClient : public TqmbCustomClientConnection {
   void HandleConnectResponse(const TqmbBytes& packet);
   void HandleDisconnectResponse();
   void HandlePutResponse(std::uint8_t code);
+  // Reads the next body packet from the stream, or makes the final packet once
+  // the whole object has gone; nullopt when the stream ends too early.
+  std::optional<TqmbBytes> NextPutPacket();
   void HandleGetResponse(const TqmbBytes& packet);
   void HandleFolderListingResponse(const TqmbBytes& packet);
   void HandleAbortResponse();
@@ -137,7 +148,6 @@ class TqmbCustomOBEXClient : public TqmbCustomClientConnection {
   void EndSession();
   void AppendBody(const TqmbBytes& packet);
 
-  bool timerRestarted_ = false;
   TimerId responseTimer_ = 0;
   TqmbClientOBEXParams obexParams_{this};
   TqmbOBEXSessionState session_ = ssIdle;
@@ -146,8 +156,14 @@ class TqmbCustomOBEXClient : public TqmbCustomClientConnection {
   TqmbOBEXOperation savedOperation_ = opNone;
   std::uint32_t connectionId_ = 0;
   std::uint16_t serverMaxPacket_ = 0;
-  // The object being sent, or received with its announced size.
+  // The object being sent: the caller's stream, its size and whether the final
+  // packet has gone.
+  std::istream* putStream_ = nullptr;
+  std::uint32_t putSize_ = 0;
+  bool finalSent_ = false;
+  // The object being received, with its announced size.
   TqmbBytes object_;
+  // Bytes of the object sent or received so far.
   std::size_t objectPosition_ = 0;
   std::size_t announcedSize_ = 0;
   bool firstResponse_ = false;

@@ -15,7 +15,6 @@ std::uint16_t ReadWord(std::span<const std::uint8_t> bytes, std::size_t at) {
 }  // namespace
 
 std::int32_t qmbOBEXResult(std::uint8_t code) {
-  constexpr std::int32_t kUnknown = 199;
   if (code == QMB_OBEX_RSP_CONTINUE || (code >= 0xA0 && code <= 0xA2)) return QMB_SUCCESS;
   switch (code) {
     case 0xA3:
@@ -35,7 +34,7 @@ std::int32_t qmbOBEXResult(std::uint8_t code) {
   }
   if (code >= 0xB0 && code <= 0xB5) return 108 + (code - 0xB0);
   if (code >= 0xC0 && code <= 0xD5) return 114 + (code - 0xC0);
-  return kUnknown;
+  return QMB_OBEX_UNKNOWN_RESPONSE;
 }
 
 TqmbOBEXPacket::TqmbOBEXPacket(std::uint8_t opcode) : bytes_{opcode, 0, 0} {}

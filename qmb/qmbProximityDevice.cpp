@@ -99,6 +99,7 @@ void TqmbProximityDevice::HandleOBEXConnect(std::int32_t error) {
 }
 
 void TqmbProximityDevice::HandlePutComplete(std::int32_t error) {
+  file_.close();
   if (!busy_) return;
   error_ = error;
   if (error_ != QMB_SUCCESS) {
@@ -135,10 +136,12 @@ void TqmbProximityDevice::PushNextFile() {
 }
 
 std::int32_t TqmbProximityDevice::PutFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open() || IsFolder(path)) return QMB_FILE_NOT_AVAILABLE;
-  // Put copies the content, so the file closes when this returns.
-  return client_.Put(qmbObjectName(path), &file, "");
+  file_.open(path, std::ios::binary);
+  std::int32_t result = QMB_FILE_NOT_AVAILABLE;
+  if (file_.is_open() && !IsFolder(path)) result = client_.Put(qmbObjectName(path), &file_, "");
+  // The client reads the file while the put runs; it closes when the put ends.
+  if (result != QMB_SUCCESS) file_.close();
+  return result;
 }
 
 const std::string& TqmbProximityDevice::CurrentFile() const {

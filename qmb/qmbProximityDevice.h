@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ class TqmbProximityDevice : public TObject {
   std::int32_t error_ = 0;
   int fileIndex_ = 0;
   std::vector<std::string> files_;
+  // The file being pushed; the client reads it until the put ends, so it outlives the client.
+  std::ifstream file_;
   TqmbOPPClient client_;
 };
 

@@ -28,7 +28,7 @@ SendJob::SendJob(std::ostream& out, std::function<void()> done)
     Progress(position, size);
   };
   client_.OnOBEXPutComplete = [this](qmb::TObject*, std::int32_t error) { PutComplete(error); };
-  client_.OnDisconnect = [this](qmb::TObject*) { Finish(); };
+  client_.OnDisconnect = [this](qmb::TObject*) { LinkClosed(); };
 }
 
 bool SendJob::Start(const SendPlan& plan) {
@@ -71,20 +71,21 @@ void SendJob::OBEXConnected(std::int32_t error) {
   PutNext();
 }
 
-// The client copies the object, so the file is open only while Put runs.
+// The client reads the file while the put runs, so it stays open until the put ends.
 void SendJob::PutNext() {
   const std::string& file = files_[next_++];
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) {
+  stream_.open(file, std::ios::binary);
+  if (!stream_) {
     out_ << "Unable to send a file: " << file << " cannot be read\n";
     result_ = qmb::QMB_FILE_NOT_AVAILABLE;
     return client_.Disconnect();
   }
   reportedTenths_ = 0;
-  std::error_code ignored;
+  // The size the put announces; a stream that cannot seek is refused by Put below.
   out_ << "Sending file... " << qmb::qmbObjectName(file) << " ("
-       << std::filesystem::file_size(file, ignored) << " bytes)" << std::endl;
-  if (const std::int32_t refused = client_.Put(qmb::qmbObjectName(file), &stream, "")) {
+       << qmb::qmbStreamSize(stream_).value_or(0) << " bytes)" << std::endl;
+  if (const std::int32_t refused = client_.Put(qmb::qmbObjectName(file), &stream_, "")) {
+    stream_.close();
     Fail("Unable to send a file", refused);
   }
 }
@@ -99,9 +100,11 @@ void SendJob::Progress(std::uint32_t position, std::uint32_t size) {
 }
 
 void SendJob::PutComplete(std::int32_t error) {
+  stream_.close();
   if (error != 0) return Fail("Unable to send a file", error);
   out_ << "Sending has successfully completed." << std::endl;
   if (next_ < files_.size()) return PutNext();
+  sentAll_ = true;
   client_.Disconnect();
 }
 
@@ -109,6 +112,16 @@ void SendJob::Fail(const std::string& what, std::int32_t error) {
   out_ << what << ": " << qmb::qmbErrorText(error) << "\n";
   result_ = error;
   client_.Disconnect();
+}
+
+// A lost put reports itself with 47; a link that closes with no failure reported while files
+// remain was lost while the session opened, which a push job reports as a rejection too.
+void SendJob::LinkClosed() {
+  if (result_ == 0 && !sentAll_) {
+    out_ << "Unable to Connect: " << qmb::qmbErrorText(qmb::QMB_CONNECTION_REJECTED) << "\n";
+    result_ = qmb::QMB_CONNECTION_REJECTED;
+  }
+  Finish();
 }
 
 void SendJob::Finish() {

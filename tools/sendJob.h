@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -43,15 +44,19 @@ class SendJob {
   void PutComplete(std::int32_t error);
   // Reports what failed with the code's text and closes the link.
   void Fail(const std::string& what, std::int32_t error);
+  void LinkClosed();
   void Finish();
 
   std::ostream& out_;
   std::function<void()> done_;
+  // The file being sent; the client reads it until the put ends, so it outlives the client.
+  std::ifstream stream_;
   qmb::TqmbOPPClient client_;
   std::vector<std::string> files_;
   std::size_t next_ = 0;
   int reportedTenths_ = 0;
   std::int32_t result_ = 0;
+  bool sentAll_ = false;
   bool finished_ = false;
 };
 

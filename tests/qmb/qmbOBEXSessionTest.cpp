@@ -22,6 +22,50 @@ std::string Text(std::int32_t code) {
   return std::to_string(code);
 }
 
+// An object of any size whose bytes are made as they are read: the byte at offset i is i % 251.
+// It counts how far it has been read, and seeks without reading.
+class GeneratedObject : public std::streambuf {
+ public:
+  explicit GeneratedObject(std::uint64_t size) : size_(size) {}
+
+  // Bytes handed out so far, counted from the start.
+  std::uint64_t ReadUpTo() const { return end_; }
+  static std::uint8_t ByteAt(std::uint64_t offset) {
+    return static_cast<std::uint8_t>(offset % 251);
+  }
+
+ protected:
+  int_type underflow() override {
+    if (end_ >= size_) return traits_type::eof();
+    const auto count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk_, size_ - end_));
+    for (std::size_t i = 0; i < count; ++i)
+      chunk_[i] = static_cast<char>(ByteAt(end_ + i));
+    end_ += count;
+    setg(chunk_, chunk_, chunk_ + count);
+    return traits_type::to_int_type(chunk_[0]);
+  }
+
+  pos_type seekoff(off_type offset, std::ios::seekdir from, std::ios::openmode) override {
+    const std::uint64_t position = end_ - static_cast<std::uint64_t>(egptr() - gptr());
+    const std::uint64_t base = from == std::ios::beg ? 0 : from == std::ios::end ? size_ : position;
+    const auto target = static_cast<std::int64_t>(base) + offset;
+    if (target < 0 || static_cast<std::uint64_t>(target) > size_) return pos_type(off_type(-1));
+    end_ = static_cast<std::uint64_t>(target);
+    setg(chunk_, chunk_, chunk_);
+    return pos_type(target);
+  }
+
+  pos_type seekpos(pos_type position, std::ios::openmode which) override {
+    return seekoff(off_type(position), std::ios::beg, which);
+  }
+
+ private:
+  std::uint64_t size_;
+  std::uint64_t end_ = 0;
+  char chunk_[256];
+};
+
 class OBEXSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,12 +118,6 @@ class OBEXSessionTest : public ::testing::Test {
     client.Feed(Hex(kSuccess));
   }
 
-  std::int32_t PutText(const std::string& name, const std::string& content,
-                       const std::string& type = "") {
-    std::istringstream stream(content);
-    return client.Put(name, &stream, type);
-  }
-
   VirtualLoop loop;
   ScopedEventLoop scope{loop};
   // Before the client: its destruction still fires events.
@@ -93,7 +131,7 @@ TEST_F(OBEXSessionTest, ConnectResponseSetsConnectionIdForEveryLaterRequestButDi
   client.Feed(Hex("A0 00 0C 10 00 01 00 CB 00 00 00 2A"));
   EXPECT_EQ(events, (std::vector<std::string>{"connect 0"}));
 
-  ASSERT_EQ(PutText("a", "xy"), 0);
+  ASSERT_EQ(client.PutText("a", "xy"), 0);
   EXPECT_EQ(Written(1), "02 00 14 CB 00 00 00 2A C3 00 00 00 02 01 00 07 00 61 00 00");
   client.Feed(Hex(kContinue));
   EXPECT_EQ(Written(2), "02 00 0D CB 00 00 00 2A 48 00 05 78 79");
@@ -181,13 +219,13 @@ TEST_F(OBEXSessionTest, InvalidArgumentsAreRefusedAndLeaveNothingPending) {
     EXPECT_EQ(call(), 5) << what;
   EXPECT_TRUE(client.written.empty());
   EXPECT_EQ(client.Abort(), 104);
-  EXPECT_EQ(PutText("", "x", "text/plain"), 0) << "a type alone is enough";
+  EXPECT_EQ(client.PutText("", "x", "text/plain"), 0) << "a type alone is enough";
 }
 
 TEST_F(OBEXSessionTest, PutIsSplitByTheServerMaximumWithProgressPerContinue) {
   Open("A0 00 07 10 00 00 FF");  // server maximum 255, as in the packet table
   const std::string object = "0123456789";
-  ASSERT_EQ(PutText("a.jpg", object), 0);
+  ASSERT_EQ(client.PutText("a.jpg", object), 0);
   EXPECT_EQ(Written(0), "02 00 17 C3 00 00 00 0A 01 00 0F 00 61 00 2E 00 6A 00 70 00 67 00 00");
   client.Feed(Hex(kContinue));
   EXPECT_EQ(Written(1), "02 00 10 48 00 0D " + AsciiHex(object).substr(0, 29));
@@ -201,7 +239,7 @@ TEST_F(OBEXSessionTest, PutIsSplitByTheServerMaximumWithProgressPerContinue) {
   std::string large(600, '\0');
   for (std::size_t i = 0; i < large.size(); ++i)
     large[i] = static_cast<char>(i * 7);
-  ASSERT_EQ(PutText("big", large), 0);
+  ASSERT_EQ(client.PutText("big", large), 0);
   AnswerWholePut();
   std::string received;
   std::vector<std::size_t> lengths;
@@ -216,14 +254,62 @@ TEST_F(OBEXSessionTest, PutIsSplitByTheServerMaximumWithProgressPerContinue) {
                                               "progress 488/600", "progress 600/600", "put 0"}));
 }
 
+TEST_F(OBEXSessionTest, TheObjectIsReadFromItsStreamOnePacketAheadAtMost) {
+  Open();  // server maximum 256: 245 bytes a packet
+  GeneratedObject object(std::uint64_t{64} << 20);
+  std::istream stream(&object);
+  ASSERT_EQ(client.Put("big", &stream, ""), 0);
+  EXPECT_EQ(Written(0), "02 00 13 C3 04 00 00 00 01 00 0B 00 62 00 69 00 67 00 00");
+  EXPECT_EQ(object.ReadUpTo(), 0u) << "the size is known without reading";
+  std::uint64_t sent = 0;
+  for (int packet = 1; packet <= 100; ++packet) {
+    client.Feed(Hex(kContinue));
+    const auto& body = client.written.at(static_cast<std::size_t>(packet));
+    ASSERT_EQ(body.size(), 251u);
+    for (std::size_t i = 6; i < body.size(); ++i, ++sent)
+      ASSERT_EQ(body[i], GeneratedObject::ByteAt(sent)) << "offset " << sent;
+    EXPECT_LE(object.ReadUpTo(), sent + 256) << "after packet " << packet;
+  }
+  client.Disconnect();
+  EXPECT_EQ(events.front(), "progress 0/67108864");
+  EXPECT_EQ(events.at(events.size() - 2), "put 47");
+}
+
+TEST_F(OBEXSessionTest, AnObjectOverFourGigabytesIsRefusedBeforeItIsRead) {
+  Open();
+  GeneratedObject largest(0xFFFFFFFFu);
+  GeneratedObject tooLarge(std::uint64_t{1} << 32);
+  std::istream largestStream(&largest);
+  std::istream tooLargeStream(&tooLarge);
+  EXPECT_EQ(client.Put("a", &tooLargeStream, ""), 5);
+  EXPECT_EQ(tooLarge.ReadUpTo(), 0u);
+  EXPECT_TRUE(client.written.empty());
+  ASSERT_EQ(client.Put("a", &largestStream, ""), 0);
+  EXPECT_EQ(Written(0), "02 00 0F C3 FF FF FF FF 01 00 07 00 61 00 00");
+  EXPECT_EQ(largest.ReadUpTo(), 0u);
+}
+
+TEST_F(OBEXSessionTest, AStreamThatEndsBeforeItsSizeEndsThePutWithFileNotAvailable) {
+  Open();
+  GeneratedObject object(1000);
+  std::istream stream(&object);
+  ASSERT_EQ(client.Put("a", &stream, ""), 0);
+  client.Feed(Hex(kContinue));
+  // The stream runs dry early, as a file cut short while it is sent.
+  object.pubseekoff(0, std::ios::end);
+  client.Feed(Hex(kContinue));
+  EXPECT_EQ(events.back(), "put 404");
+  EXPECT_EQ(client.written.size(), 2u);
+}
+
 TEST_F(OBEXSessionTest, FirstPutPacketCarriesOnlyTheHeadersThatApply) {
   client.OBEXParams()->SetWho("ABCD");
   Open();
-  ASSERT_EQ(PutText("a", "x"), 0);
+  ASSERT_EQ(client.PutText("a", "x"), 0);
   EXPECT_EQ(Written(0), "02 00 14 4A 00 05 AB CD C3 00 00 00 01 01 00 07 00 61 00 00");
   AnswerWholePut();
   client.appParameters = Hex("01 02");
-  ASSERT_EQ(PutText("", "x", "text/plain"), 0);
+  ASSERT_EQ(client.PutText("", "x", "text/plain"), 0);
   EXPECT_EQ(Written(3), "02 00 20 42 00 0E " + AsciiHex("text/plain") +
                             "00 4A 00 05 AB CD C3 00 00 00 01 4C 00 05 01 02");
 }
@@ -236,15 +322,15 @@ TEST_F(OBEXSessionTest, ResponseCodesBecomeResults) {
   Open();
   for (const auto& [code, event] : cases) {
     // Refused after the first Continue, so the body path is left the same way.
-    ASSERT_EQ(PutText("a", "xyz"), 0);
+    ASSERT_EQ(client.PutText("a", "xyz"), 0);
     client.Feed(Hex(kContinue));
     client.Feed(Hex(std::string(code) + " 00 03"));
     EXPECT_EQ(events.back(), event) << code;
   }
   // A second put while one awaits its answer is refused and leaves the first
   // one running.
-  ASSERT_EQ(PutText("a", "xyz"), 0);
-  EXPECT_EQ(PutText("b", "xyz"), 101);
+  ASSERT_EQ(client.PutText("a", "xyz"), 0);
+  EXPECT_EQ(client.PutText("b", "xyz"), 101);
   Forget();
   AnswerWholePut();
   EXPECT_EQ(events.back(), "put 0");
@@ -265,29 +351,33 @@ TEST_F(OBEXSessionTest, AResponseSplitOverDeliveriesIsAssembledFirst) {
   EXPECT_EQ(events.back(), "delete 0");
 }
 
-TEST_F(OBEXSessionTest, PutAnswersAreTimedUntilTheFirstBodyPacketOnly) {
+TEST_F(OBEXSessionTest, EachPutAnswerHasTheWholeTimeOutOfItsOwn) {
   client.OBEXParams()->SetTimeout(5000);
   Open();
-  ASSERT_EQ(PutText("a", std::string(1000, 'x')), 0);
+  ASSERT_EQ(client.PutText("a", std::string(1000, 'x')), 0);
+  while (client.written.back()[0] != 0x82) {
+    loop.advance(4999ms);
+    client.Feed(Hex(kContinue));
+  }
   loop.advance(4999ms);
-  client.Feed(Hex(kContinue));
-  loop.advance(4999ms);
-  client.Feed(Hex(kContinue));
-  // From the second body packet on the receiver may take as long as it likes.
-  loop.advance(10min);
-  EXPECT_EQ(events.back(), "progress 245/1000");
-  AnswerWholePut();
+  client.Feed(Hex(kSuccess));
   EXPECT_EQ(events.back(), "put 0");
 }
 
-TEST_F(OBEXSessionTest, SilentReceiverTimesOutAtExactlyTheConfiguredTime) {
-  const std::pair<const char*, int> unanswered[] = {{"header packet", 0}, {"first body packet", 1}};
+// 1000 bytes to a server maximum of 256: the header packet, five body packets, the final packet.
+TEST_F(OBEXSessionTest, SilentReceiverTimesOutAtExactlyTheConfiguredTimeWhateverPacketItLeaves) {
+  const std::pair<const char*, int> unanswered[] = {{"header packet", 0},
+                                                    {"first body packet", 1},
+                                                    {"second body packet", 2},
+                                                    {"last body packet", 5},
+                                                    {"final packet", 6}};
   for (const auto& [what, continues] : unanswered) {
     client.OBEXParams()->SetTimeout(1000);
     Open();
-    ASSERT_EQ(PutText("a", std::string(1000, 'x')), 0);
+    ASSERT_EQ(client.PutText("a", std::string(1000, 'x')), 0);
     for (int i = 0; i < continues; ++i)
       client.Feed(Hex(kContinue));
+    EXPECT_EQ(client.written.size(), static_cast<std::size_t>(continues + 1)) << what;
     events.clear();
     loop.advance(999ms);
     EXPECT_TRUE(events.empty()) << what;
@@ -295,6 +385,24 @@ TEST_F(OBEXSessionTest, SilentReceiverTimesOutAtExactlyTheConfiguredTime) {
     EXPECT_EQ(events, (std::vector<std::string>{"put 43", "disconnect"})) << what;
     Forget();
   }
+}
+
+TEST_F(OBEXSessionTest, AContinueAfterTheFinalPacketEndsThePutAsAnUnknownAnswer) {
+  Open();
+  ASSERT_EQ(client.PutText("a", "xyz"), 0);
+  client.Feed(Hex(kContinue));
+  client.Feed(Hex(kContinue));
+  ASSERT_EQ(Written(2), "82 00 06 49 00 03");
+  client.Feed(Hex(kContinue));
+  EXPECT_EQ(events, (std::vector<std::string>{"progress 0/3", "progress 3/3", "put 199"}));
+  EXPECT_EQ(client.written.size(), 3u) << "nothing is sent again";
+  loop.advance(10min);
+  EXPECT_EQ(events.back(), "put 199") << "no time-out is left behind";
+
+  // The session carries on.
+  ASSERT_EQ(client.PutText("b", "xyz"), 0);
+  AnswerWholePut();
+  EXPECT_EQ(events.back(), "put 0");
 }
 
 TEST_F(OBEXSessionTest, SilentConnectTimesOutWithoutDisconnectEvent) {
@@ -311,7 +419,7 @@ TEST_F(OBEXSessionTest, SilentConnectTimesOutWithoutDisconnectEvent) {
 TEST_F(OBEXSessionTest, AbortAnswersTheNextContinueAndEndsWithCancelled) {
   Open();
   EXPECT_EQ(client.Abort(), 104);
-  ASSERT_EQ(PutText("a", std::string(1000, 'x')), 0);
+  ASSERT_EQ(client.PutText("a", std::string(1000, 'x')), 0);
   client.Feed(Hex(kContinue));
   EXPECT_EQ(client.Abort(), 0);
   client.Feed(Hex(kContinue));
@@ -408,7 +516,7 @@ TEST_F(OBEXSessionTest, FolderListingIsReadFromEveryResponseBody) {
 
 TEST_F(OBEXSessionTest, DisconnectEndsThePendingOperationWithTerminated) {
   const std::pair<std::function<std::int32_t()>, const char*> cases[] = {
-      {[&] { return PutText("a", "x"); }, "put 47"},
+      {[&] { return client.PutText("a", "x"); }, "put 47"},
       {[&] { return client.Get("a", ""); }, "get 47 nil"},
       {[&] { return client.Delete("a"); }, "delete 47"},
       {[&] { return client.GetFolderListing(); }, "listing 47 nil"},
@@ -432,12 +540,12 @@ TEST_F(OBEXSessionTest, DisconnectEndsThePendingOperationWithTerminated) {
 TEST_F(OBEXSessionTest, RefusedWritesLeaveNothingPending) {
   Open();
   client.writeResult = 2;
-  EXPECT_EQ(PutText("a", "x"), 2);
+  EXPECT_EQ(client.PutText("a", "x"), 2);
   EXPECT_EQ(client.Delete("a"), 2);
   EXPECT_EQ(client.OBEXDisconnect(), 2);
   client.writeResult = 0;
   EXPECT_EQ(client.Abort(), 104);
-  EXPECT_EQ(PutText("a", "x"), 0);
+  EXPECT_EQ(client.PutText("a", "x"), 0);
   loop.advance(10min);
   EXPECT_EQ(events, (std::vector<std::string>{"put 43", "disconnect"}))
       << "only the put that went out was timed";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,8 +62,16 @@ class FedOBEXClient : public TqmbOPPClient {
   std::int32_t writeResult = 0;
   std::vector<std::vector<std::uint8_t>> written;
   TqmbBytes appParameters;
+  std::list<std::istringstream> objects;
 
   void Feed(const std::vector<std::uint8_t>& bytes) { HandleData(bytes.data(), bytes.size()); }
+
+  // Puts text as the object; its stream lives as long as the client, since a put reads it while
+  // it runs.
+  std::int32_t PutText(const std::string& name, const std::string& content,
+                       const std::string& type = "") {
+    return Put(name, &objects.emplace_back(content), type);
+  }
 
   std::int32_t Write(const std::uint8_t* data, std::size_t size) override {
     if (!transportUp) return 40;

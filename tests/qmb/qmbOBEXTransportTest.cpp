@@ -90,12 +90,14 @@ class OBEXTransportTest : public StackFixture {
   }
 
   std::int32_t Put(const std::string& content) {
-    std::istringstream stream(content);
-    return client.Put("a.bin", &stream, "");
+    object.str(content);
+    return client.Put("a.bin", &object, "");
   }
 
   std::shared_ptr<FakeStack> fake;
   std::vector<std::string> events;
+  // Read by the client while a put runs, so it outlives the client.
+  std::istringstream object;
   TqmbOPPClient client;
 };
 

@@ -101,6 +101,12 @@ SendRun runSend(const std::vector<std::string>& arguments) {
   return run;
 }
 
+// A loopback port that nobody listens on.
+std::uint16_t UnusedPort() {
+  const qmb::testing::Upstream gone;
+  return gone.Port();
+}
+
 // A scenario beside its phones' inboxes, and a file to send.
 class SendToSimulatedPhones : public ::testing::Test {
  protected:
@@ -116,7 +122,10 @@ class SendToSimulatedPhones : public ::testing::Test {
         {"address": "(00:00:00:00:00:03)", "services": [{"uuid": "0x1105", "channel": 9}],
          "push": {"mode": "silent"}},
         {"address": "(00:00:00:00:00:04)", "services": [{"uuid": "0x1105", "channel": 9}],
-         "push": {"mode": "refuse"}} ]})js";
+         "push": {"mode": "refuse"}},
+        {"address": "(00:00:00:00:00:05)", "services": [{"uuid": "0x1105", "channel": 9}],
+         "push": {"mode": "forward", "forward": "127.0.0.1:)js"
+                            << UnusedPort() << R"js("}} ]})js";
     std::mt19937 random(7);
     content.resize(1024 * 1024);
     for (char& byte : content)
@@ -156,6 +165,9 @@ TEST_F(SendToSimulatedPhones, EveryRefusalEndsWithItsResultLine) {
       {"(00:00:00:00:00:03)", "Unable to Connect: Timeout.", "result 43 Timeout."},
       {"(00:00:00:00:00:04)", "Unable to Connect: Connection was rejected by device.",
        "result 46 Connection was rejected by device."},
+      // The link opens and closes again at once, before the session answers.
+      {"(00:00:00:00:00:05)", "Unable to Connect: Connection was rejected by device.",
+       "result 46 Connection was rejected by device."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.phone);
@@ -163,6 +175,22 @@ TEST_F(SendToSimulatedPhones, EveryRefusalEndsWithItsResultLine) {
     ASSERT_GE(run.Lines.size(), 2u);
     EXPECT_EQ(run.Lines[run.Lines.size() - 2], c.status);
     EXPECT_EQ(run.Lines.back(), c.result);
+    EXPECT_EQ(run.ExitCode, 1);
+  }
+}
+
+TEST_F(SendToSimulatedPhones, AnEmptyFileShowsItsSizeAsZeroAndIsRefused) {
+  const std::string empty = (folder / "empty.bin").string();
+  std::ofstream{empty};
+  const std::pair<std::string, const char*> files[] = {{empty, "empty.bin"}, {"/dev/null", "null"}};
+  for (const auto& [file, name] : files) {
+    SCOPED_TRACE(file);
+    const SendRun run =
+        runSend({"--scenario", scenario, "--timeout", "1", "--to", "(00:00:00:00:00:01)", file});
+    ASSERT_EQ(run.Lines.size(), 4u);
+    EXPECT_EQ(run.Lines[1], std::string("Sending file... ") + name + " (0 bytes)");
+    EXPECT_EQ(run.Lines[2], "Unable to send a file: Invalid argument.");
+    EXPECT_EQ(run.Lines[3], "result 5 Invalid argument.");
     EXPECT_EQ(run.ExitCode, 1);
   }
 }

@@ -1,6 +1,7 @@
 #include "qmbSimAir.h"
 
 #include "qmbBluetoothStack.h"
+#include "qmbSimDepartures.h"
 #include "qmbSimPhones.h"
 #include "qmbSimPushServers.h"
 #include "qmbSimRadio.h"
@@ -23,6 +24,7 @@ void TqmbSimAir::Install() {
   const TqmbSimClock clock(EventLoop::current(), scenario_.TimeScale);
   const auto phones = std::make_shared<const TqmbSimPhones>(scenario_.Phones, clock);
   pushServers_ = std::make_shared<TqmbSimPushServers>(scenario_.Phones);
+  departures_ = std::make_unique<TqmbSimDepartures>(phones, pushServers_, clock);
   for (const TqmbSimRadioProfile& profile : scenario_.Radios) {
     auto radio = std::make_shared<TqmbSimRadio>(profile, phones, pushServers_, clock);
     qmbInstallStack(profile.Api, radio);
@@ -37,6 +39,7 @@ void TqmbSimAir::Uninstall() {
     if (qmbStackBackend(api) == radios_[index]) qmbRemoveStack(api);
   }
   radios_.clear();
+  departures_.reset();
   // Radios handed out before may outlive the air; their links fail from now on.
   if (pushServers_) pushServers_->Stop();
   pushServers_.reset();

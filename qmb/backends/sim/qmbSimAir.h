@@ -10,6 +10,7 @@
 
 namespace qmb {
 
+class TqmbSimDepartures;
 class TqmbSimPushServers;
 class TqmbSimRadio;
 
@@ -26,7 +27,7 @@ class TqmbSimAir {
 
   // Serves every radio's stack number with a fresh radio and starts the phones' Object Push
   // servers. The air's time starts now on the current event loop: presence windows count from
-  // here.
+  // here, and a phone's links drop when its window ends.
   void Install();
   // Takes back the stack numbers this air still serves and stops the servers.
   void Uninstall();
@@ -35,6 +36,7 @@ class TqmbSimAir {
   TqmbSimScenario scenario_;
   std::vector<std::shared_ptr<TqmbSimRadio>> radios_;
   std::shared_ptr<TqmbSimPushServers> pushServers_;
+  std::unique_ptr<TqmbSimDepartures> departures_;
 };
 
 }  // namespace qmb

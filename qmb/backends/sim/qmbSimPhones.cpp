@@ -21,6 +21,11 @@ bool TqmbSimPhones::InRange(std::size_t index, TqmbBluetoothApi radio, std::int6
   return phone.Profile.SeenBy.test(radio) && phone.Presence.Contains(airMs);
 }
 
+std::optional<std::int64_t> TqmbSimPhones::NextDeparture(std::size_t index,
+                                                         std::int64_t airMs) const {
+  return phones_[index].Presence.NextEnd(airMs);
+}
+
 std::vector<std::size_t> TqmbSimPhones::AllInRange(TqmbBluetoothApi radio,
                                                    std::int64_t airMs) const {
   std::vector<std::size_t> found;

@@ -45,9 +45,10 @@ int pollTimeout(const std::list<TqmbSimPushLink>& links, LinkClock::time_point n
 TqmbSimPushServer::TqmbSimPushServer(const TqmbSimPush& push)
     : push_(push),
       listener_(qmbSimListenOnLoopback(address_)),
-      stopEvent_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (!stopEvent_.Valid()) {
-    throw std::system_error(errno, std::generic_category(), "simulated phone stop event");
+      stopEvent_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      dropEvent_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (!stopEvent_.Valid() || !dropEvent_.Valid()) {
+    throw std::system_error(errno, std::generic_category(), "simulated phone event");
   }
   thread_ = std::jthread([this](std::stop_token stop) { Serve(stop); });
 }
@@ -59,6 +60,14 @@ TqmbSimPushServer::~TqmbSimPushServer() {
 
 TqmbFd TqmbSimPushServer::Connect() const {
   return qmbSimConnectTcp(address_);
+}
+
+void TqmbSimPushServer::DropLinks() {
+  eventfd_write(dropEvent_.Get(), 1);
+}
+
+TqmbFd TqmbSimPushServer::Accept() const {
+  return TqmbFd(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
 }
 
 void TqmbSimPushServer::Serve(std::stop_token stop) {
@@ -73,7 +82,8 @@ void TqmbSimPushServer::Serve(std::stop_token stop) {
     if (acceptPausedUntil && *acceptPausedUntil <= before) acceptPausedUntil.reset();
     // A negative descriptor is left out by poll().
     fds = {pollfd{stopEvent_.Get(), POLLIN, 0},
-           pollfd{acceptPausedUntil ? -1 : listener_.Get(), POLLIN, 0}};
+           pollfd{acceptPausedUntil ? -1 : listener_.Get(), POLLIN, 0},
+           pollfd{dropEvent_.Get(), POLLIN, 0}};
     firsts.clear();
     for (const TqmbSimPushLink& link : links) {
       firsts.push_back(fds.size());
@@ -89,8 +99,19 @@ void TqmbSimPushServer::Serve(std::stop_token stop) {
     for (TqmbSimPushLink& link : links)
       link.Service(&fds[*first++], now);
 
+    if ((fds[2].revents & POLLIN) != 0) {
+      eventfd_t ignored;
+      eventfd_read(dropEvent_.Get(), &ignored);
+      // Links opened before the drop but not accepted yet go too; they go first, so that the
+      // drop is over once the accepted links are seen to close.
+      while (Accept().Valid()) {
+      }
+      links.clear();
+      continue;
+    }
+
     if ((fds[1].revents & POLLIN) == 0) continue;
-    TqmbFd client(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    TqmbFd client = Accept();
     if (!client.Valid() && errno != EAGAIN && errno != EINTR && errno != ECONNABORTED) {
       acceptPausedUntil = LinkClock::now() + kAcceptPause;
     }

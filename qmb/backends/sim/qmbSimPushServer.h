@@ -24,14 +24,20 @@ class TqmbSimPushServer {
 
   // A new blocking socket connected to this server, or an invalid one.
   TqmbFd Connect() const;
+  // Closes every link the server holds, those still waiting to be accepted included; unfinished
+  // objects are dropped. Returns at once; the thread closes them.
+  void DropLinks();
 
  private:
   void Serve(std::stop_token stop);
+  // The next link waiting on the listener, or an invalid descriptor.
+  TqmbFd Accept() const;
 
   const TqmbSimPush push_;
   sockaddr_in address_{};
   TqmbFd listener_;
   TqmbFd stopEvent_;
+  TqmbFd dropEvent_;
   std::jthread thread_;
 };
 

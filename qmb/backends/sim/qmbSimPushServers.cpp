@@ -15,6 +15,11 @@ TqmbFd TqmbSimPushServers::Connect(std::size_t phoneIndex) {
   return servers_[phoneIndex]->Connect();
 }
 
+void TqmbSimPushServers::DropLinks(std::size_t phoneIndex) {
+  std::lock_guard lock(mutex_);
+  if (phoneIndex < servers_.size() && servers_[phoneIndex]) servers_[phoneIndex]->DropLinks();
+}
+
 void TqmbSimPushServers::Stop() {
   std::vector<std::unique_ptr<TqmbSimPushServer>> stopping;
   {

@@ -19,6 +19,8 @@ class TqmbSimPushServers {
 
   // A socket connected to the phone's server; invalid when it has none or the servers stopped.
   TqmbFd Connect(std::size_t phoneIndex);
+  // Closes the phone's open links, as a phone that walks out of range does.
+  void DropLinks(std::size_t phoneIndex);
   // Stops every server; later links fail.
   void Stop();
 

@@ -51,4 +51,11 @@ std::optional<std::int64_t> TqmbSimTimeline::NextEdge(std::int64_t airMs) const 
   return std::nullopt;
 }
 
+std::optional<std::int64_t> TqmbSimTimeline::NextEnd(std::int64_t airMs) const {
+  for (const Span& span : spans_) {
+    if (span.End && *span.End > airMs) return span.End;
+  }
+  return std::nullopt;
+}
+
 }  // namespace qmb

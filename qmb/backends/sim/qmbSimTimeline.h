@@ -35,6 +35,8 @@ class TqmbSimTimeline {
   bool Contains(std::int64_t airMs) const;
   // The first start or end after airMs.
   std::optional<std::int64_t> NextEdge(std::int64_t airMs) const;
+  // The first end after airMs.
+  std::optional<std::int64_t> NextEnd(std::int64_t airMs) const;
 
  private:
   struct Span {

@@ -1,7 +1,10 @@
 // What tests of the simulated phones share: bytes written as hexadecimal text, a temporary
-// folder, and a raw OBEX link that a test drives byte by byte over a real socket.
+// folder, a raw OBEX link that a test drives byte by byte over a real socket, and a loopback
+// server standing for an external OBEX server.
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -143,6 +147,34 @@ class RawLink {
   int fd_;
   Bytes buffer_;
   bool closed_ = false;
+};
+
+// A TCP server on loopback that stands for an external OBEX server.
+class Upstream {
+ public:
+  Upstream() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 4);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~Upstream() { close(listener_); }
+
+  std::uint16_t Port() const { return port_; }
+  std::unique_ptr<RawLink> Accept() {
+    pollfd fd{listener_, POLLIN, 0};
+    if (poll(&fd, 1, 10000) != 1) return nullptr;
+    return std::make_unique<RawLink>(accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
+  }
+
+ private:
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
 };
 
 }  // namespace qmb::testing

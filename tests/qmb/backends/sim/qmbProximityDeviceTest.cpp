@@ -172,6 +172,23 @@ TEST_F(ProximityDeviceTest, TheFirstFailureEndsTheJobWithItsCode) {
   }
 }
 
+// The phone answers slowly on the wall clock, so the push is still under way when its window ends
+// on the virtual one.
+TEST_F(ProximityDeviceTest, APhoneThatWalksAwayDuringAPushEndsTheJobWithTerminated) {
+  InstallPhone(R"js({"mode": "accept", "inbox": "inbox", "maxPacket": 1024, "delayMs": 300})js",
+               R"js("present": [[0, 5]], )js");
+  const std::string file = File("a.bin", Pattern(8000));
+  auto job = Job({file});
+  ASSERT_EQ(job->Start(), 0);
+  ASSERT_TRUE(
+      loop.runUntil([&] { return !journal.empty() && journal.back() == "progress " + file; }, 20s));
+  loop.advance(5000ms);
+  ASSERT_TRUE(RunToCompletion());
+  EXPECT_THAT(journal, ElementsAre("started (00:00:00:00:00:01)", "connected", "file " + file,
+                                   "progress " + file, "file done " + file + " 47", "done 47"));
+  EXPECT_THAT(folder.Files("inbox"), IsEmpty());
+}
+
 TEST_F(ProximityDeviceTest, AccessDeniedIsRetriedOnceWithAuthentication) {
   InstallPhone(R"js({"mode": "accept", "inbox": "inbox", "requireAuth": true})js");
   const std::string file = File("a.txt", Pattern(100));

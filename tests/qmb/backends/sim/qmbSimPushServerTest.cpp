@@ -192,6 +192,29 @@ TEST_F(SimPushServer, DropAfterBytesClosesTheLinkMidTransferAndStoresNothing) {
   EXPECT_THAT(AllFiles(), IsEmpty());
 }
 
+TEST_F(SimPushServer, APhoneThatWalksOutOfRangeDropsItsLinksWhenItsWindowEnds) {
+  InstallPhone(R"js("present": [[0, 5], [10, 15]], "push": {"inbox": "inbox"})js");
+  const auto advanceTo = [this](Milliseconds at) {
+    loop.advance(at - Milliseconds(loop.elapsedMs()));
+  };
+  const std::pair<Milliseconds, Milliseconds> windows[] = {{0ms, 5000ms}, {10000ms, 15000ms}};
+  for (const auto& [comes, goes] : windows) {
+    SCOPED_TRACE(goes.count());
+    advanceTo(comes);
+    auto link = Open();
+    EXPECT_EQ(Exchange(*link, kConnect), HexBytes("A0 00 07 10 00 10 00"));
+    // In the middle of a push.
+    EXPECT_EQ(Exchange(*link, Concat({HexBytes("02 00 17 C3 00 00 00 0A"), nameHeader("a.jpg")})),
+              kContinue);
+    advanceTo(goes - 1ms);
+    EXPECT_FALSE(link->ClosedWithin(100ms));
+    advanceTo(goes);
+    EXPECT_TRUE(link->ClosedWithin());
+    EXPECT_THAT(AllFiles(), IsEmpty());
+  }
+  EXPECT_EQ(Connect().Result, QMB_CONNECTION_REJECTED);
+}
+
 TEST_F(SimPushServer, BytesThatCannotBeFramedCloseTheLink) {
   InstallPhone("");
   auto link = Open();
@@ -279,34 +302,6 @@ TEST_F(SimPushServer, AnAuthenticatedLinkPairsWithThePinTheHandlerGives) {
   EXPECT_EQ(Connect(kPushChannel, false).Result, QMB_SUCCESS);
   EXPECT_EQ(requests.size(), 2u);
 }
-
-// A TCP server on loopback that stands for an external OBEX server.
-class Upstream {
- public:
-  Upstream() {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 4);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~Upstream() { close(listener_); }
-
-  std::uint16_t Port() const { return port_; }
-  std::unique_ptr<RawLink> Accept() {
-    pollfd fd{listener_, POLLIN, 0};
-    if (poll(&fd, 1, 10000) != 1) return nullptr;
-    return std::make_unique<RawLink>(accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
-  }
-
- private:
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
-};
 
 TEST_F(SimPushServer, ForwardRelaysTheLinkByteForByteAndDelaysTheAnswers) {
   Upstream upstream;

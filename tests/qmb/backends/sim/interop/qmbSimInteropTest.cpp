@@ -51,6 +51,8 @@ TEST_F(SimInterop, ObjectsPushedThroughAForwardingPhoneArriveWholeAtObexTest) {
       {"one.bin", randomBytes(1)},
       {"ten-kilobytes.bin", randomBytes(10 * 1024)},
       {"one-megabyte.bin", randomBytes(1024 * 1024)}};
+  // Read by the client while a put runs, so it outlives the client.
+  std::istringstream stream;
   TqmbOPPClient client;
   TqmbBluetoothRadio radio;
   radio.Api = baMicrosoft;
@@ -62,7 +64,7 @@ TEST_F(SimInterop, ObjectsPushedThroughAForwardingPhoneArriveWholeAtObexTest) {
   bool disconnected = false;
   const auto putNext = [&] {
     const auto& [name, content] = objects[next++];
-    std::istringstream stream(std::string(content.begin(), content.end()));
+    stream.str(std::string(content.begin(), content.end()));
     if (const std::int32_t refused = client.Put(name, &stream, "")) results.push_back(refused);
   };
   client.OnConnect = [&](TObject*, std::int32_t error) {
