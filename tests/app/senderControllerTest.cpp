@@ -44,8 +44,9 @@ TEST_F(SenderControllerCycleTest, ServesCappedPhonesOneCycleAndCleansUpOnStop) {
   const std::int32_t campaign = AddFileCampaign("Spring offer");
   transaction.Commit();
   UseQuickSettings(2);
-  // A busy mark an earlier run of this dongle left behind.
+  // A busy mark and a coupon an earlier run of this dongle left behind.
   ASSERT_EQ(CheckDevice(transaction, Sighting(Phone(9), campaign)), dsAccepted);
+  GenCouponCode(transaction, Phone(9));
   transaction.Commit();
   InstallAir(AcceptingPhone(1) + ", " + AcceptingPhone(2) + ", " + AcceptingPhone(3));
 
@@ -58,6 +59,7 @@ TEST_F(SenderControllerCycleTest, ServesCappedPhonesOneCycleAndCleansUpOnStop) {
   EXPECT_EQ(controller->MaxPerDongle(), 2);
   EXPECT_EQ(controller->PairingPin(), "7319");
   EXPECT_TRUE(controller->Authenticator(0).Active());
+  EXPECT_EQ(CountRows("PENDING_COUPONS"), 0);
   EXPECT_NE(CheckDevice(transaction, Sighting(Phone(9), campaign, kOtherRadio)), dsBusy)
       << "the start released the dongle's old locks";
   transaction.Commit();
@@ -84,10 +86,12 @@ TEST_F(SenderControllerCycleTest, ServesCappedPhonesOneCycleAndCleansUpOnStop) {
   EXPECT_THAT(FilesBelow(RadioWorkFolder(0)), IsEmpty());
   EXPECT_THAT(view.reports, IsEmpty());
 
-  // A phone still being examined when the operator stops.
+  // A phone still being examined, its coupon drawn, when the operator stops.
   ASSERT_EQ(CheckDevice(transaction, Sighting(Phone(8), campaign)), dsAccepted);
+  GenCouponCode(transaction, Phone(8));
   transaction.Commit();
   controller->acSenderStop();
+  EXPECT_EQ(CountRows("PENDING_COUPONS"), 0);
   EXPECT_NE(CheckDevice(transaction, Sighting(Phone(8), campaign, kOtherRadio)), dsBusy)
       << "the stop released the dongle's phones";
   transaction.Commit();
