@@ -29,6 +29,11 @@
 
 namespace qmb::testing {
 
+// The view's texts are compared with English literals.
+inline QString Q(const char* text) {
+  return QString::fromUtf8(text);
+}
+
 // Keeps its own copy of the process list from the notifications alone, so the tests see what a
 // window would show.
 class FakeSenderView : public SenderView {

@@ -22,10 +22,6 @@ using olvenar::db::testing::Phone;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-QString Q(const char* text) {
-  return QString::fromUtf8(text);
-}
-
 class SenderControllerOutageTest : public SenderControllerTest {
  protected:
   void SetUp() override {

@@ -17,10 +17,6 @@ using olvenar::db::testing::Phone;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-QString Q(const char* text) {
-  return QString::fromUtf8(text);
-}
-
 std::vector<QString> Statuses(const std::vector<ProcessRow>& rows) {
   std::vector<QString> statuses;
   for (const ProcessRow& row : rows)
