@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "contentPreparation.h"
 #include "dbCampaigns.h"
@@ -41,7 +42,14 @@ QString Text(const std::string& utf8) {
 
 SenderController::SenderController(db::Transaction& transaction, TStrings& strings,
                                    SenderView& view)
-    : transaction_(transaction), strings_(strings), view_(view) {
+    : transaction_(transaction),
+      strings_(strings),
+      view_(view),
+      link_(
+          transaction, [this](const QString& reason) { DatabaseLost(reason); },
+          [this] { DatabaseBack(); }),
+      bookings_(link_, OutcomeJournalPath(),
+                [this](const QString& problem) { view_.ReportError(problem); }) {
   for (int radio = 0; radio < kRadioSlots; ++radio)
     BindHandlers(radio);
 }
@@ -92,6 +100,8 @@ void SenderController::BindHandlers(int radio) {
 }
 
 void SenderController::acSenderStart() {
+  // What a run stopped during an outage could not book comes first.
+  bookings_.Replay();
   TqmbBluetoothRadios radios;
   if (TqmbBluetoothDiscovery::EnumRadios(&radios) != QMB_SUCCESS) {
     view_.ShowErrorBox(strings_.STR_ENUM_RADIOS_ERROR());
@@ -168,7 +178,8 @@ void SenderController::StartSenderOn(int radio, const TqmbBluetoothRadio* found)
 
 void SenderController::LoadSenderSettings(int radio) {
   TqmbProximitySender& sender = Sender(radio);
-  db::InUnitOfWork(transaction_, [&] {
+  // Without the database the sender keeps the settings it has.
+  link_.Run([&] {
     const db::SenderSettings settings = db::GetSenderSettings(transaction_);
     // The sender's properties are bytes: only the low 8 bits of each column count.
     sender.SetMaxConnections(static_cast<std::uint8_t>(settings.MaxConnections));
@@ -204,56 +215,53 @@ void SenderController::qmbProximitySenderStarted(int radio) {
   SetRadioAction(radio, strings_.STR_RUNNING());
   const std::string address = AddressOf(Sender(radio).SendRadio());
   SlotOf(radio) = RadioSlot{0, 0, address, 0};
-  // Whatever an earlier run of this dongle left locked, after a crash for instance; a lock that
-  // cannot be released now must not keep the radio from working.
-  try {
-    db::UnlockAllDevices(transaction_, address);
-  } catch (const db::DatabaseError&) {
-  }
-  try {
-    db::UnlockAllCampaigns(transaction_, address);
-  } catch (const db::DatabaseError&) {
-  }
-  transaction_.Commit();
+  // Whatever an earlier run of this dongle left locked, after a crash for instance.
+  ReleaseDongle(address);
 }
 
 void SenderController::qmbProximitySenderDiscoveryStarted(int radio) {
   RadioSlot& slot = SlotOf(radio);
   slot.AcceptedThisCycle = 0;
   slot.Fault = ContentFault::None;
+  // No push of the last cycle is left, so what the radio held before an outage can go.
+  if (unreleased_.contains(slot.DongleAddress)) ReleaseDongle(slot.DongleAddress);
   db::CampaignLock lock;
   try {
     // The database picks the campaign due now, and may rotate away from the previous one.
-    lock = db::LockCampaign(transaction_, slot.CampaignId, slot.DongleAddress);
+    link_.Run([&] { lock = db::LockCampaign(transaction_, slot.CampaignId, slot.DongleAddress); });
   } catch (const db::DatabaseError&) {
     // The radio goes through this cycle without a campaign and refuses every phone.
     lock = {};
   }
   slot.CampaignId = lock.CampaignId;
   slot.LockId = lock.Id;
-  transaction_.Commit();
-  SetRadioAction(radio, strings_.STR_DISCOVERING());
+  SetCycleAction(radio, strings_.STR_DISCOVERING());
   ClearProcessRows(radio);
-  if (slot.CampaignId > 0) slot.Fault = CampaignContentFault(transaction_, slot.CampaignId);
+  if (slot.CampaignId > 0) {
+    link_.Reaching([&] { slot.Fault = CampaignContentFault(transaction_, slot.CampaignId); });
+  }
 }
 
 void SenderController::qmbProximitySenderAcceptDevice(int radio, const TqmbBluetoothDevice& device,
                                                       bool& accept) {
   accept = false;
   RadioSlot& slot = SlotOf(radio);
-  // Content that cannot be sent is the campaign's fault: no phone is examined, pushed or booked.
-  if (slot.CampaignId == 0 || slot.Fault != ContentFault::None) return;
+  // No push without a booking: while the database is out of reach every phone is refused. Content
+  // that cannot be sent is the campaign's fault: no phone is examined, pushed or booked.
+  if (slot.CampaignId == 0 || !link_.Up() || slot.Fault != ContentFault::None) return;
   const std::string name = ReadDeviceName(radio, device);
   const std::uint32_t classOfDevice = ReadClassOfDevice(radio, device);
   // A stop while the lookups let the UI run has released the dongle's locks already.
   if (!Sender(radio).Active()) return;
   if (slot.AcceptedThisCycle == maxPerDongle_) return;
 
-  const std::optional<std::int16_t> status = db::InUnitOfWork(transaction_, [&] {
-    return db::CheckDevice(transaction_,
-                           db::DeviceSighting{device.Address(), name, classOfDevice, "", "",
-                                              slot.CampaignId, slot.DongleAddress});
-  });
+  std::optional<std::int16_t> status;
+  if (!link_.Run([&] {
+        status = db::CheckDevice(transaction_,
+                                 db::DeviceSighting{device.Address(), name, classOfDevice, "", "",
+                                                    slot.CampaignId, slot.DongleAddress});
+      }))
+    return;
   accept = status == db::dsAccepted;
   const std::string deviceType =
       TqmbBluetoothDevice::DeviceTypeText(TqmbBluetoothDevice::GetDeviceType(classOfDevice));
@@ -266,7 +274,9 @@ void SenderController::qmbProximitySenderGetFiles(int radio, const TqmbBluetooth
                                                   std::vector<std::string>& files) {
   files.clear();
   const QString address = Text(device.Address());
-  const QString path = PrepareCampaignFile(transaction_, SlotOf(radio).CampaignId, radio, address);
+  QString path;
+  link_.Reaching(
+      [&] { path = PrepareCampaignFile(transaction_, SlotOf(radio).CampaignId, radio, address); });
   if (path.isEmpty()) return;
   files_.Add(address, path, radio);
   files.push_back(path.toStdString());
@@ -276,14 +286,11 @@ void SenderController::qmbProximitySenderDiscoveryComplete(int radio) {
   const RadioSlot& slot = SlotOf(radio);
   std::optional<std::string> name;
   if (slot.CampaignId > 0) {
-    db::InUnitOfWork(transaction_,
-                     [&] { name = db::GetCampaignName(transaction_, slot.CampaignId); });
+    link_.Run([&] { name = db::GetCampaignName(transaction_, slot.CampaignId); });
   }
-  if (name && !name->empty()) {
-    SetRadioAction(radio, CampaignActionText(strings_, Text(*name), slot.Fault));
-  } else {
-    SetRadioAction(radio, strings_.STR_NO_ACTIVE_CAMPAIGN());
-  }
+  SetCycleAction(radio, name && !name->empty()
+                            ? CampaignActionText(strings_, Text(*name), slot.Fault)
+                            : strings_.STR_NO_ACTIVE_CAMPAIGN());
 }
 
 void SenderController::qmbProximitySenderSendStarted(int radio, const TqmbBluetoothDevice& device) {
@@ -294,28 +301,29 @@ void SenderController::qmbProximitySenderSendComplete(int radio, const TqmbBluet
                                                       std::int32_t error) {
   const RadioSlot& slot = SlotOf(radio);
   const PushOutcome outcome = PushOutcomeOf(strings_, error);
-  // The row shows the outcome even when the database cannot book it.
+  // The row shows the outcome even when the database cannot book it, which it then does once it
+  // is back.
   SetProcessStatus(radio, device.Address(), outcome.Text);
-  db::InUnitOfWork(transaction_, [&] {
-    db::SetDevice(transaction_, device.Address(), slot.CampaignId, outcome.Result,
-                  slot.DongleAddress);
-  });
+  bookings_.Book({{}, device.Address(), slot.CampaignId, outcome.Result, slot.DongleAddress});
   files_.DeleteDeviceFile(Text(device.Address()));
 }
 
 void SenderController::qmbProximitySenderStartSleep(int radio) {
   // CampaignId stays: the next cycle hands it to LOCK_CAMPAIGN as the previous campaign.
-  db::InUnitOfWork(transaction_, [&] { db::UnlockCampaign(transaction_, SlotOf(radio).LockId); });
-  SetRadioAction(radio, strings_.STR_SLEEPPING());
+  // Without the database the lock goes once it is back.
+  link_.Run([&] { db::UnlockCampaign(transaction_, SlotOf(radio).LockId); });
+  SetCycleAction(radio, strings_.STR_SLEEPPING());
 }
 
 void SenderController::qmbProximitySenderStopped(int radio) {
   SetRadioAction(radio, strings_.STR_STOPPED());
   RadioSlot& slot = SlotOf(radio);
-  db::InUnitOfWork(transaction_, [&] {
-    db::UnlockCampaign(transaction_, slot.LockId);
-    db::UnlockAllDevices(transaction_, slot.DongleAddress);
-  });
+  if (unreleased_.contains(slot.DongleAddress)) ReleaseDongle(slot.DongleAddress);
+  if (!link_.Run([&] {
+        db::UnlockCampaign(transaction_, slot.LockId);
+        db::UnlockAllDevices(transaction_, slot.DongleAddress);
+      }))
+    unreleased_.insert(slot.DongleAddress);
   slot.LockId = 0;
   slot.CampaignId = 0;
   slot.DongleAddress.clear();
@@ -339,9 +347,58 @@ void SenderController::qmbAuthenticator1AuthenticationRequest(std::uint32_t valu
   confirm = true;
 }
 
+void SenderController::DatabaseLost(const QString& reason) {
+  for (int radio = 0; radio < kRadioSlots; ++radio) {
+    if (!Sender(radio).Active()) continue;
+    unreleased_.insert(SlotOf(radio).DongleAddress);
+    SetRadioAction(radio, strings_.STR_WAITING_FOR_DATABASE());
+  }
+  // Attempts that fail again belong to the same outage.
+  if (std::exchange(outageShown_, true)) return;
+  view_.SetSenderStatus(strings_.STR_DATABASE_LOST());
+  view_.ReportDatabaseState(true, strings_.STR_DATABASE_LOST() + QStringLiteral(": ") + reason);
+}
+
+void SenderController::DatabaseBack() {
+  bookings_.Replay();
+  // A stopped dongle has no push left, so its locks can go now.
+  const std::set<std::string> waiting = unreleased_;
+  for (const std::string& address : waiting) {
+    const bool running = std::any_of(slots_.begin(), slots_.end(), [&](const RadioSlot& slot) {
+      return slot.DongleAddress == address;
+    });
+    if (!running) ReleaseDongle(address);
+  }
+  if (!link_.Up()) return;
+  outageShown_ = false;
+  view_.SetSenderStatus(sendingOn_ ? strings_.STR_SENDER_RUNNING() : strings_.STR_SENDER_STOPPED());
+  for (int radio = 0; radio < kRadioSlots; ++radio) {
+    if (Sender(radio).Active()) SetRadioAction(radio, strings_.STR_RUNNING());
+  }
+  view_.ReportDatabaseState(false, strings_.STR_DATABASE_BACK());
+}
+
+void SenderController::ReleaseDongle(const std::string& address) {
+  unreleased_.insert(address);
+  try {
+    if (link_.Run([&] {
+          db::UnlockAllDevices(transaction_, address);
+          db::UnlockAllCampaigns(transaction_, address);
+        }))
+      unreleased_.erase(address);
+  } catch (const db::DatabaseError&) {
+    // A lock that cannot be released now must not keep the radio from working; the radio's next
+    // cycle tries again.
+  }
+}
+
 void SenderController::SetRadioAction(int radio, const QString& text) {
   if (const TqmbBluetoothRadio* own = Sender(radio).SendRadio())
     view_.SetDongleAction(own->Api, text);
+}
+
+void SenderController::SetCycleAction(int radio, const QString& text) {
+  SetRadioAction(radio, link_.Up() ? text : strings_.STR_WAITING_FOR_DATABASE());
 }
 
 void SenderController::AppendProcessRow(const ProcessRow& row) {

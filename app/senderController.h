@@ -6,11 +6,14 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "contentPreparation.h"
+#include "databaseLink.h"
 #include "preparedFiles.h"
+#include "pushBookings.h"
 #include "qmbAuthenticator.h"
 #include "qmbProximitySender.h"
 #include "senderView.h"
@@ -46,8 +49,9 @@ class SenderController {
   SenderController(const SenderController&) = delete;
   SenderController& operator=(const SenderController&) = delete;
 
-  // Starts a sender on every radio present; reports what keeps it from starting in error boxes.
-  // A database or authenticator error ends it and is raised on.
+  // Books the outcomes an earlier run could not book, then starts a sender on every radio
+  // present; reports what keeps it from starting in error boxes. A database or authenticator
+  // error ends it and is raised on.
   void acSenderStart();
   void acSenderStop();
   // The stack loader loaded or its stacks changed: senders of radios that went away stop, and
@@ -69,6 +73,10 @@ class SenderController {
     return authenticators_.at(static_cast<std::size_t>(radio));
   }
   const PreparedFiles& Files() const { return files_; }
+  // False from the moment the database turned out to be out of reach until it is back; phones are
+  // refused meanwhile, and outcomes wait to be booked.
+  bool DatabaseUp() const { return link_.Up(); }
+  int UnbookedOutcomes() const { return bookings_.Waiting(); }
   // The process list: the phones examined in the current cycle of each radio.
   const std::vector<ProcessRow>& ProcessRows() const { return processRows_; }
 
@@ -91,8 +99,16 @@ class SenderController {
   static void qmbAuthenticator1AuthenticationRequest(std::uint32_t value, std::uint32_t& answer,
                                                      bool& confirm);
 
+  void DatabaseLost(const QString& reason);
+  void DatabaseBack();
+  // Frees the dongle's campaign locks, its busy phones and their coupons; while the database is
+  // out of reach, once it is back.
+  void ReleaseDongle(const std::string& address);
+
   // The Action cell of the row of the sender's radio stack; nothing without a radio.
   void SetRadioAction(int radio, const QString& text);
+  // The same for a step of the radio's cycle, which waits for the database while it is away.
+  void SetCycleAction(int radio, const QString& text);
   void AppendProcessRow(const ProcessRow& row);
   // The radio's process row with that MAC: a phone seen by two radios has a row under each.
   void SetProcessStatus(int radio, const std::string& address, const QString& text);
@@ -107,6 +123,12 @@ class SenderController {
   olvenar::db::Transaction& transaction_;
   TStrings& strings_;
   SenderView& view_;
+  DatabaseLink link_;
+  PushBookings bookings_;
+  // Dongles whose locks wait for the database: held when it went out of reach, or started or
+  // stopped while it was. A running radio's are freed at its next cycle, when no push is left.
+  std::set<std::string> unreleased_;
+  bool outageShown_ = false;
   bool sendingOn_ = false;
   std::int32_t maxPerDongle_ = 0;
   std::string pairingPin_;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "dbFirebird.h"
@@ -12,6 +13,8 @@ namespace {
 
 using Buffer = std::vector<unsigned char>;
 
+constexpr int kServerConnectTimeoutSeconds = 15;
+
 // The database parameter block. A local path goes to the embedded engine only, so a file that
 // cannot be opened is reported as such instead of being retried through a server.
 Buffer DatabaseParameters(const ConnectionSettings& settings, OpenMode mode) {
@@ -21,7 +24,12 @@ Buffer DatabaseParameters(const ConnectionSettings& settings, OpenMode mode) {
     dpb->insertString(status, isc_dpb_user_name, settings.UserName.c_str());
     dpb->insertString(status, isc_dpb_password, settings.Password.c_str());
     dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
-    if (settings.Server.empty()) dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
+    if (settings.Server.empty()) {
+      dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
+    } else {
+      // An unreachable host must not hold up the caller for the system's minutes.
+      dpb->insertInt(status, isc_dpb_connect_timeout, kServerConnectTimeoutSeconds);
+    }
     if (mode == OpenMode::CreateNew) {
       dpb->insertString(status, isc_dpb_set_db_charset, "UTF8");
       dpb->insertInt(status, isc_dpb_sql_dialect, SQL_DIALECT_V6);
@@ -40,7 +48,10 @@ std::string DatabaseName(const ConnectionSettings& settings) {
 ConnectionSettings DatabaseLocation(const std::string& name) {
   ConnectionSettings settings;
   const std::size_t colon = name.find(':');
-  if (colon != std::string::npos && colon > 1 && name.find('/') > colon) {
+  // A slash before the colon belongs to a path, unless it is the one between a host and its port.
+  const std::size_t slash = name.find('/');
+  const bool hostAndPort = slash > 0 && slash + 1 < colon && name.find('/', slash + 1) > colon;
+  if (colon != std::string::npos && colon > 1 && (slash > colon || hostAndPort)) {
     settings.Server = name.substr(0, colon);
     settings.Path = name.substr(colon + 1);
   } else {
@@ -57,10 +68,13 @@ ConnectionSettings CommandLineLogin(const std::string& name, const std::string& 
 }
 
 Connection::Connection(const ConnectionSettings& settings, OpenMode mode)
-    : name_(DatabaseName(settings)) {
-  const Buffer dpb = DatabaseParameters(settings, mode);
+    : name_(DatabaseName(settings)),
+      parameters_(DatabaseParameters(settings, OpenMode::Attach)),
+      attachment_(Attach(DatabaseParameters(settings, mode), mode)) {}
+
+Firebird::IAttachment* Connection::Attach(const Buffer& dpb, OpenMode mode) const {
   const std::string verb = mode == OpenMode::CreateNew ? "create" : "open";
-  attachment_ = detail::Guarded(
+  return detail::Guarded(
       [&](Firebird::ThrowStatusWrapper* status) {
         detail::Released<Firebird::IProvider> provider(detail::Master()->getDispatcher());
         const auto length = static_cast<unsigned>(dpb.size());
@@ -69,6 +83,12 @@ Connection::Connection(const ConnectionSettings& settings, OpenMode mode)
                    : provider->attachDatabase(status, name_.c_str(), length, dpb.data());
       },
       "Cannot " + verb + " the database " + name_ + ": ");
+}
+
+void Connection::Reattach() {
+  Firebird::IAttachment* const broken =
+      std::exchange(attachment_, Attach(parameters_, OpenMode::Attach));
+  detail::EndOrRelease(broken, [](auto* attachment, auto* status) { attachment->detach(status); });
 }
 
 Connection::~Connection() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Firebird {
 class IAttachment;
@@ -18,9 +19,10 @@ struct ConnectionSettings {
 
 // "server:path" when a server is configured, otherwise the path alone.
 std::string DatabaseName(const ConnectionSettings& settings);
-// The other way round, without user and password: "server:path" names a database on a server,
-// anything else a local file, made absolute because the embedded engine would resolve it
-// against its own folder. A one-letter drive name such as "C:" stays part of the path.
+// The other way round, without user and password: "server:path" names a database on a server
+// ("host/port:path" one on another port), anything else a local file, made absolute because the
+// embedded engine would resolve it against its own folder. A one-letter drive name such as "C:"
+// stays part of the path.
 ConnectionSettings DatabaseLocation(const std::string& name);
 
 // The database administrator, the user a new installation logs in as.
@@ -51,12 +53,20 @@ class Connection {
 
   // Deletes the database file and ends the attachment.
   void Drop();
+  // Attaches again with the same login, after the connection broke. The old attachment is let go
+  // only once the new one is there, so a failed attempt leaves everything as it was; transactions
+  // of this connection start again on the new attachment. Raises DatabaseError as the
+  // constructor does.
+  void Reattach();
 
   const std::string& Name() const { return name_; }
   Firebird::IAttachment* Handle() const { return attachment_; }
 
  private:
+  Firebird::IAttachment* Attach(const std::vector<unsigned char>& parameters, OpenMode mode) const;
+
   std::string name_;
+  std::vector<unsigned char> parameters_;
   Firebird::IAttachment* attachment_ = nullptr;
 };
 

@@ -14,6 +14,10 @@ namespace olvenar::db::detail {
 Firebird::IMaster* Master();
 Firebird::IUtil* Util();
 
+// Whether a status vector names a lost connection, a shut-down server or database, or a file
+// that cannot be read or written, anywhere in its chain of errors.
+bool ShowsAnOutage(const ISC_STATUS* vector);
+
 // The server's message, prefixed with `context` when there is one.
 DatabaseError ToDatabaseError(Firebird::IStatus* status, std::string_view context);
 

@@ -1,6 +1,7 @@
 #include "dbTransaction.h"
 
 #include <string>
+#include <utility>
 
 #include "dbConnection.h"
 #include "dbFirebird.h"
@@ -11,24 +12,36 @@ Transaction::Transaction(Connection& connection) : connection_(connection) {
   Start();
 }
 
-Transaction::~Transaction() {
-  detail::EndOrRelease(transaction_,
+namespace {
+
+void RollBackOrRelease(Firebird::ITransaction* transaction) {
+  detail::EndOrRelease(transaction,
                        [](auto* transaction, auto* status) { transaction->rollback(status); });
 }
 
+}  // namespace
+
+Transaction::~Transaction() {
+  RollBackOrRelease(transaction_);
+}
+
 void Transaction::Start() {
+  attachment_ = connection_.Handle();
   transaction_ = detail::Guarded([&](Firebird::ThrowStatusWrapper* status) {
     detail::Disposed<Firebird::IXpbBuilder> tpb(
         detail::Util()->getXpbBuilder(status, Firebird::IXpbBuilder::TPB, nullptr, 0));
     tpb->insertTag(status, isc_tpb_read_committed);
     tpb->insertTag(status, isc_tpb_rec_version);
     tpb->insertTag(status, isc_tpb_nowait);
-    return connection_.Handle()->startTransaction(status, tpb->getBufferLength(status),
-                                                  tpb->getBuffer(status));
+    return attachment_->startTransaction(status, tpb->getBufferLength(status),
+                                         tpb->getBuffer(status));
   });
 }
 
 Firebird::ITransaction* Transaction::Handle() {
+  // A transaction of a broken attachment can only be let go.
+  if (transaction_ && attachment_ != connection_.Handle())
+    RollBackOrRelease(std::exchange(transaction_, nullptr));
   if (!transaction_) Start();
   return transaction_;
 }

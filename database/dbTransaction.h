@@ -5,8 +5,9 @@
 #include <type_traits>
 
 namespace Firebird {
+class IAttachment;
 class ITransaction;
-}
+}  // namespace Firebird
 
 namespace olvenar::db {
 
@@ -14,7 +15,8 @@ class Connection;
 
 // Commit and Rollback end the server's transaction for real and start a fresh one with the same
 // parameters, so a transaction object may live for the whole run without holding back the
-// server's garbage collection. Whatever is still uncommitted at destruction is rolled back.
+// server's garbage collection. Whatever is still uncommitted at destruction is rolled back. After
+// the connection attached again, the next use starts a fresh transaction on the new attachment.
 class Transaction {
  public:
   explicit Transaction(Connection& connection);
@@ -29,7 +31,8 @@ class Transaction {
   void ExecuteImmediate(std::string_view sql);
 
   Connection& Owner() const { return connection_; }
-  // The server's current transaction; started again here if a restart failed before.
+  // The server's current transaction; started again here if a restart failed before or the
+  // connection attached again.
   Firebird::ITransaction* Handle();
 
  private:
@@ -37,6 +40,8 @@ class Transaction {
 
   Connection& connection_;
   Firebird::ITransaction* transaction_ = nullptr;
+  // The attachment transaction_ belongs to.
+  Firebird::IAttachment* attachment_ = nullptr;
 };
 
 // Runs work as one unit on the transaction: committed when it succeeds, rolled back and raised on

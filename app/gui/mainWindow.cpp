@@ -153,7 +153,8 @@ TfmMain::~TfmMain() {
     if (controller_.SendingOn()) controller_.acSenderStop();
   });
   if (qmbAPI_.Loaded()) qmbAPI_.Unload();
-  Guarded([this] { services_.Transaction.Commit(); });
+  // Out of reach, the database has nothing of this run to commit: the journal keeps it.
+  if (controller_.DatabaseUp()) Guarded([this] { services_.Transaction.Commit(); });
 }
 
 QString TfmMain::Caption() const {

@@ -68,7 +68,8 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     if (std::exchange(stopping, true)) return;
     const bool stopped = reporting([&] {
       controller.acSenderStop();
-      transaction.Commit();
+      // Out of reach, the database has nothing of this run to commit: the journal keeps it.
+      if (controller.DatabaseUp()) transaction.Commit();
     });
     if (!stopped) status = kFailed;
     QCoreApplication::exit(status);

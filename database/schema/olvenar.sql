@@ -369,9 +369,12 @@ begin
   delete from CAMPAIGN_LOCKS where CAMPAIGN_LOCKS_MAC = :MAC;
 end^
 
+-- The radio's phones, and the coupons drawn for their pushes: no push of this radio books them now.
 create procedure UNLOCK_ALL_DEVICES (MAC varchar(19))
 as
 begin
+  delete from PENDING_COUPONS where PENDING_COUPONS_DEVICES_ID in
+    (select BUSY_DEVICES_DEVICES_ID from BUSY_DEVICES where BUSY_DEVICES_MAC = :MAC);
   delete from BUSY_DEVICES where BUSY_DEVICES_MAC = :MAC;
 end^
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CampaignFixture.h"
@@ -28,6 +29,11 @@
 
 namespace qmb::testing {
 
+// The view's texts are compared with English literals.
+inline QString Q(const char* text) {
+  return QString::fromUtf8(text);
+}
+
 // Keeps its own copy of the process list from the notifications alone, so the tests see what a
 // window would show.
 class FakeSenderView : public SenderView {
@@ -44,6 +50,9 @@ class FakeSenderView : public SenderView {
   void SetDongleAction(TqmbBluetoothApi stack, const QString& text) override {
     actions[stack].push_back(text);
   }
+  void ReportDatabaseState(bool down, const QString& message) override {
+    databaseStates.emplace_back(down, message);
+  }
   void SetSenderStatus(const QString& text) override { senderStatus = text; }
   void ShowErrorBox(const QString& text) override { errorBoxes.push_back(text); }
   void ReportError(const QString& message) override { reports.push_back(message); }
@@ -58,9 +67,20 @@ class FakeSenderView : public SenderView {
   QString senderStatus;
   std::vector<QString> errorBoxes;
   std::vector<QString> reports;
+  std::vector<std::pair<bool, QString>> databaseStates;
 
  private:
   std::vector<ProcessRow> rows_;
+};
+
+// The journal of unbooked outcomes goes below a state home of the test's own.
+class ScopedStateHome {
+ public:
+  explicit ScopedStateHome(const std::filesystem::path& home)
+      : variable_("XDG_STATE_HOME", QByteArray::fromStdString(home.string())) {}
+
+ private:
+  test::ScopedVariable variable_;
 };
 
 // Prepared files go below a data home of the test's own.
@@ -91,7 +111,7 @@ class SenderControllerTest : public olvenar::db::testing::CampaignDatabaseTest {
         R"js({"radios": [)js" + radios + R"js(], "phones": [)js" + phones + "]}", folder.Path());
     air->Install();
     ASSERT_EQ(api.Load(), 0);
-    controller = std::make_unique<SenderController>(transaction, strings, view);
+    controller = std::make_unique<SenderController>(*controllerTransaction, strings, view);
     // As the window does: the loader's stack changes re-detect the radios.
     api.OnChanged = [this](TObject*) { controller->RadioListChanged(); };
   }
@@ -113,15 +133,15 @@ class SenderControllerTest : public olvenar::db::testing::CampaignDatabaseTest {
 
   // Short cycles: one discovery unit, one second of send delay.
   void UseQuickSettings(int maxPerDongle) {
-    transaction.ExecuteImmediate(
+    database->ExecuteImmediate(
         "update settings set settings_disc_timeout = 1, settings_delay = 1, "
         "settings_max_per_dongle = " +
         std::to_string(maxPerDongle));
-    transaction.Commit();
+    database->Commit();
   }
 
   std::int64_t CountRows(const std::string& table) {
-    olvenar::db::Statement statement(transaction, "select count(*) from " + table);
+    olvenar::db::Statement statement(*database, "select count(*) from " + table);
     olvenar::db::Cursor cursor = statement.Open();
     return cursor.Next()->Get<std::int64_t>(std::size_t{0});
   }
@@ -140,11 +160,16 @@ class SenderControllerTest : public olvenar::db::testing::CampaignDatabaseTest {
   ScopedEventLoop scope{loop};
   TemporaryFolder folder;
   ScopedDataHome dataHome{folder.Path() / "data"};
+  ScopedStateHome stateHome{folder.Path() / "state"};
   TStrings strings{QString::fromStdString((folder.Path() / "langs.dat").string())};
   FakeSenderView view;
   TqmbAPI api;
   std::unique_ptr<TqmbSimAir> air;
   std::unique_ptr<SenderController> controller;
+  // The fixture's own database, unless a test reaches its database otherwise: the controller's
+  // transaction, and the one the helpers above work on.
+  olvenar::db::Transaction* controllerTransaction = &transaction;
+  olvenar::db::Transaction* database = &transaction;
 };
 
 }  // namespace qmb::testing

@@ -17,10 +17,6 @@ using olvenar::db::testing::Phone;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-QString Q(const char* text) {
-  return QString::fromUtf8(text);
-}
-
 std::vector<QString> Statuses(const std::vector<ProcessRow>& rows) {
   std::vector<QString> statuses;
   for (const ProcessRow& row : rows)
@@ -44,8 +40,9 @@ TEST_F(SenderControllerCycleTest, ServesCappedPhonesOneCycleAndCleansUpOnStop) {
   const std::int32_t campaign = AddFileCampaign("Spring offer");
   transaction.Commit();
   UseQuickSettings(2);
-  // A busy mark an earlier run of this dongle left behind.
+  // A busy mark and a coupon an earlier run of this dongle left behind.
   ASSERT_EQ(CheckDevice(transaction, Sighting(Phone(9), campaign)), dsAccepted);
+  GenCouponCode(transaction, Phone(9));
   transaction.Commit();
   InstallAir(AcceptingPhone(1) + ", " + AcceptingPhone(2) + ", " + AcceptingPhone(3));
 
@@ -58,6 +55,7 @@ TEST_F(SenderControllerCycleTest, ServesCappedPhonesOneCycleAndCleansUpOnStop) {
   EXPECT_EQ(controller->MaxPerDongle(), 2);
   EXPECT_EQ(controller->PairingPin(), "7319");
   EXPECT_TRUE(controller->Authenticator(0).Active());
+  EXPECT_EQ(CountRows("PENDING_COUPONS"), 0);
   EXPECT_NE(CheckDevice(transaction, Sighting(Phone(9), campaign, kOtherRadio)), dsBusy)
       << "the start released the dongle's old locks";
   transaction.Commit();
@@ -84,10 +82,12 @@ TEST_F(SenderControllerCycleTest, ServesCappedPhonesOneCycleAndCleansUpOnStop) {
   EXPECT_THAT(FilesBelow(RadioWorkFolder(0)), IsEmpty());
   EXPECT_THAT(view.reports, IsEmpty());
 
-  // A phone still being examined when the operator stops.
+  // A phone still being examined, its coupon drawn, when the operator stops.
   ASSERT_EQ(CheckDevice(transaction, Sighting(Phone(8), campaign)), dsAccepted);
+  GenCouponCode(transaction, Phone(8));
   transaction.Commit();
   controller->acSenderStop();
+  EXPECT_EQ(CountRows("PENDING_COUPONS"), 0);
   EXPECT_NE(CheckDevice(transaction, Sighting(Phone(8), campaign, kOtherRadio)), dsBusy)
       << "the stop released the dongle's phones";
   transaction.Commit();

@@ -20,8 +20,8 @@
 
 namespace qmb::testing {
 
-// A temporary home for the settings, the credentials and the data, in place before anything
-// asks for those folders, so the user's own are never touched.
+// A temporary home for the settings, the credentials, the data and the state, in place before
+// anything asks for those folders, so the user's own are never touched.
 struct TempHome {
   QString InFolder(const char* name) const {
     return QString::fromStdString((folder.Path() / name).string());
@@ -31,6 +31,8 @@ struct TempHome {
                               QByteArray::fromStdString((folder.Path() / "config").string())};
   test::ScopedVariable data{"XDG_DATA_HOME",
                             QByteArray::fromStdString((folder.Path() / "data").string())};
+  test::ScopedVariable state{"XDG_STATE_HOME",
+                             QByteArray::fromStdString((folder.Path() / "state").string())};
 };
 
 class FakeSecrets : public SecretStore {

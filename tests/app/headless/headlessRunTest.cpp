@@ -10,26 +10,31 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "CampaignFixture.h"
 #include "DatabaseFixture.h"
+#include "ServerFixture.h"
 #include "contentPreparation.h"
 #include "dbCampaigns.h"
 #include "dbDeviceLists.h"
 #include "dbStatement.h"
 #include "headlessRunScenario.h"
 #include "jpegCodec.h"
+#include "loopbackProxy.h"
 
 namespace olvenar::testing {
 namespace {
 
 using db::testing::LocalSettings;
 using db::testing::TempFolder;
+using olvenar::testing::LoopbackProxy;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -74,6 +79,8 @@ class HeadlessProcess {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"),
                        QString::fromStdString((folder / "data").string()));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                       QString::fromStdString((folder / "state").string()));
     process_.setProcessEnvironment(environment);
     process_.start(QStringLiteral(OLVENAR_HEADLESS), arguments);
   }
@@ -86,15 +93,20 @@ class HeadlessProcess {
 
   // Reads the output until it holds count outcome lines or the process ends.
   bool WaitForOutcomes(int count, std::chrono::seconds limit) {
+    return WaitUntil([&] { return Outcomes() >= count; }, limit);
+  }
+
+  // Reads the output and the errors until done holds or the process ends.
+  bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (Outcomes() < count) {
+    while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       const bool ended =
           !process_.waitForReadyRead(1000) && process_.state() == QProcess::NotRunning;
       Read();
       if (ended) break;
     }
-    return Outcomes() >= count;
+    return done();
   }
 
   // The exit status once the process ended within the limit, else -1.
@@ -194,6 +206,18 @@ class HeadlessRunTest : public ::testing::Test {
     return ids;
   }
 
+  // Each phone that gets pushes gets all three campaigns.
+  static int Pushes() {
+    int pushes = 0;
+    for (const ScenarioPhone& phone : kPhones)
+      pushes += phone.Result ? 3 : 0;
+    return pushes;
+  }
+
+  static std::string Count(db::Transaction& transaction, const std::string& table) {
+    return Rows(transaction, "select cast(count(*) as varchar(11)) from " + table)[0][0];
+  }
+
   // Every row of a select whose columns are all text (null as "null").
   static std::vector<std::vector<std::string>> Rows(db::Transaction& transaction,
                                                     std::string_view sql) {
@@ -228,9 +252,7 @@ TEST_F(HeadlessRunTest, PushesEveryCampaignOnceToEachPhoneAndStopsCleanOnSigterm
                                                           {campaigns.Promotion, "promotion.jpg"}};
 
   // Each pushed phone gets each campaign exactly once: retries are listed at the first failure.
-  int pushes = 0;
-  for (const ScenarioPhone& phone : kPhones)
-    pushes += phone.Result ? 3 : 0;
+  const int pushes = Pushes();
   HeadlessProcess run(folder.Path(), Arguments());
   ASSERT_TRUE(run.WaitForOutcomes(pushes, std::chrono::seconds(240)))
       << run.Output() << run.Errors();
@@ -314,16 +336,81 @@ TEST_F(HeadlessRunTest, PushesEveryCampaignOnceToEachPhoneAndStopsCleanOnSigterm
             (std::vector<std::vector<std::string>>{{"<Unknown>"}}));
 
   // Nothing of the run stays behind: no lock, no busy mark, no prepared file.
-  for (const char* table : {"CAMPAIGN_LOCKS", "BUSY_DEVICES", "PENDING_COUPONS"}) {
-    EXPECT_EQ(
-        Rows(transaction, std::string("select cast(count(*) as varchar(11)) from ") + table)[0][0],
-        "0")
-        << table;
-  }
+  for (const char* table : {"CAMPAIGN_LOCKS", "BUSY_DEVICES", "PENDING_COUPONS"})
+    EXPECT_EQ(Count(transaction, table), "0") << table;
   for (const auto& entry :
        std::filesystem::recursive_directory_iterator(folder.Path() / "data" / "Olvenar")) {
     EXPECT_FALSE(entry.is_regular_file() && entry.path().filename() != "langs.dat") << entry.path();
   }
+}
+
+// The run reaches its database on the loopback server through a proxy; cutting the proxy for a
+// while does to the run what a restart of the server does.
+TEST_F(HeadlessRunTest, GoesOnAfterTheDatabaseServerWasAwayAndBooksEveryOutcomeOnce) {
+  if (const std::string missing = db::testing::ServerMissing(); !missing.empty())
+    GTEST_SKIP() << missing;
+  const db::ConnectionSettings served =
+      db::testing::ServedDatabase(folder.Path() / "served.fdb", "localhost");
+  {
+    db::Connection connection(served);
+    db::Transaction transaction(connection);
+    UseQuickSettings(transaction);
+    AddCampaigns(transaction);
+    transaction.Commit();
+  }
+  LoopbackProxy proxy(db::testing::kServerPort);
+  const auto lines = [](const std::string& text, std::string_view message) {
+    int count = 0;
+    for (std::size_t at = text.find(message); at != std::string::npos;
+         at = text.find(message, at + 1))
+      ++count;
+    return count;
+  };
+  constexpr std::string_view kLost = "\terror\tThe database cannot be reached";
+  constexpr std::string_view kBack = "\tnotice\tThe database can be reached again";
+  {
+    HeadlessProcess run(
+        folder.Path(),
+        {QStringLiteral("--database"),
+         QString::fromStdString("127.0.0.1/" + std::to_string(proxy.Port()) + ":" + served.Path),
+         QStringLiteral("--scenario"),
+         QString::fromStdString((folder.Path() / "scenario.json").string())});
+    ASSERT_TRUE(run.WaitForOutcomes(3, std::chrono::seconds(120))) << run.Output() << run.Errors();
+
+    proxy.Cut();
+    ASSERT_TRUE(
+        run.WaitUntil([&] { return lines(run.Errors(), kLost) > 0; }, std::chrono::seconds(60)))
+        << run.Output() << run.Errors();
+    // Long enough for pushes to end and for attempts to reach the database to fail.
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    proxy.Restore();
+    ASSERT_TRUE(
+        run.WaitUntil([&] { return lines(run.Errors(), kBack) > 0; }, std::chrono::seconds(120)))
+        << run.Output() << run.Errors();
+    ASSERT_TRUE(run.WaitForOutcomes(Pushes(), std::chrono::seconds(240)))
+        << run.Output() << run.Errors();
+    run.Terminate();
+    ASSERT_EQ(run.Finish(std::chrono::seconds(60)), 0) << run.Output() << run.Errors();
+    EXPECT_EQ(lines(run.Errors(), kLost), 1) << run.Errors();
+    EXPECT_EQ(lines(run.Errors(), kBack), 1) << run.Errors();
+    EXPECT_EQ(lines(run.Errors(), "\terror\t"), 1) << run.Errors();
+
+    db::Connection connection(served);
+    db::Transaction transaction(connection);
+    // Every outcome shown is booked, the ones that ended while the server was away too, and none
+    // twice.
+    EXPECT_EQ(Count(transaction, "HISTORY"), std::to_string(run.Outcomes())) << run.Output();
+    EXPECT_EQ(Rows(transaction,
+                   "select cast(count(*) as varchar(11)) from (select distinct "
+                   "HISTORY_DEVICES_ID, HISTORY_CAMPAIGNS_ID from HISTORY)")[0][0],
+              std::to_string(run.Outcomes()));
+    for (const char* table : {"CAMPAIGN_LOCKS", "BUSY_DEVICES", "PENDING_COUPONS"})
+      EXPECT_EQ(Count(transaction, table), "0") << table;
+    transaction.Commit();
+  }
+  EXPECT_FALSE(
+      std::filesystem::exists(folder.Path() / "state" / "Olvenar" / "unbooked-outcomes.json"));
+  db::Connection(served).Drop();
 }
 
 TEST_F(HeadlessRunTest, EndsByItselfAfterTheDuration) {

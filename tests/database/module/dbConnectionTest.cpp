@@ -25,6 +25,26 @@ TEST(DatabaseName, IsServerColonPathOrThePathAlone) {
             "localhost:/data/olvenar.fdb");
 }
 
+// A server name may carry a port after a slash; every other name is a local file, made absolute.
+TEST(DatabaseLocation, TellsServersWithOrWithoutPortFromLocalFiles) {
+  struct Case {
+    const char* Name;
+    const char* Server;
+    const char* Path;  // on the server
+  };
+  for (const Case& c :
+       {Case{"shop:/data/olvenar.fdb", "shop", "/data/olvenar.fdb"},
+        Case{"127.0.0.1/3051:/data/olvenar.fdb", "127.0.0.1/3051", "/data/olvenar.fdb"},
+        Case{"shop/gds_db:olvenar", "shop/gds_db", "olvenar"}, Case{"/data/a:b.fdb", "", ""},
+        Case{"C:/olvenar.fdb", "", ""}, Case{"data/sub/a:b.fdb", "", ""},
+        Case{"olvenar.fdb", "", ""}}) {
+    const ConnectionSettings settings = DatabaseLocation(c.Name);
+    EXPECT_EQ(settings.Server, c.Server) << c.Name;
+    const std::string local = std::filesystem::absolute(c.Name).string();
+    EXPECT_EQ(settings.Path, *c.Server == '\0' ? local : std::string(c.Path)) << c.Name;
+  }
+}
+
 TEST(Connection, AMissingFileIsNamedWithTheServersReason) {
   TempFolder folder;
   const std::string path = (folder.Path() / "missing.fdb").string();
@@ -50,6 +70,64 @@ TEST(Connection, AFileThatIsNoDatabaseIsRefused) {
   WriteFile(path, "not a database");
   const std::string message = MessageOf([&] { Connection connection(LocalSettings(path)); });
   EXPECT_TRUE(message.starts_with("Cannot open the database " + path.string() + ": ")) << message;
+}
+
+// Whether trying again later may help: yes for a database out of reach, no for one that answers.
+TEST(Connection, ErrorsTellAnOutageFromARefusal) {
+  TempFolder folder;
+  const auto unreachable = [](const auto& action) {
+    try {
+      action();
+    } catch (const DatabaseError& error) {
+      return error.Unreachable();
+    }
+    ADD_FAILURE() << "no error";
+    return false;
+  };
+  EXPECT_TRUE(unreachable([] { Connection({"127.0.0.1/1", "/data/olvenar.fdb", "SYSDBA", "x"}); }));
+  EXPECT_TRUE(unreachable([&] { Connection(LocalSettings(folder.Path() / "missing.fdb")); }));
+
+  const auto path = folder.Path() / "answers.fdb";
+  CreateDatabase(LocalSettings(path), OLVENAR_CORE_TEST_SCHEMA);
+  Connection connection(LocalSettings(path));
+  Transaction transaction(connection);
+  EXPECT_FALSE(unreachable([&] { Statement(transaction, "select * from NO_SUCH_TABLE"); }));
+}
+
+// Another attachment ends this one, as a server restart does, and the file is away for a while.
+TEST(Connection, AttachesAgainOnceTheDatabaseIsBack) {
+  TempFolder folder;
+  const auto path = folder.Path() / "served.fdb";
+  const auto away = folder.Path() / "away.fdb";
+  CreateDatabase(LocalSettings(path), OLVENAR_CORE_TEST_SCHEMA);
+  Connection connection(LocalSettings(path));
+  Transaction transaction(connection);
+  const auto count = [&transaction] {
+    Statement statement(transaction, "select count(*) from RDB$DATABASE");
+    return statement.Open().Next()->Get<std::int64_t>(std::size_t{0});
+  };
+  ASSERT_EQ(count(), 1);
+  {
+    Connection other(LocalSettings(path));
+    Transaction ending(other);
+    ending.ExecuteImmediate(
+        "delete from MON$ATTACHMENTS "
+        "where MON$ATTACHMENT_ID <> current_connection and MON$SYSTEM_FLAG = 0");
+    ending.Commit();
+  }
+  try {
+    count();
+    ADD_FAILURE() << "the ended attachment still works";
+  } catch (const DatabaseError& error) {
+    EXPECT_TRUE(error.Unreachable()) << error.what();
+  }
+
+  std::filesystem::rename(path, away);
+  EXPECT_THROW(connection.Reattach(), DatabaseError);
+  std::filesystem::rename(away, path);
+  connection.Reattach();
+  EXPECT_EQ(count(), 1);
+  transaction.Commit();
 }
 
 TEST(CreateDatabase, MakesAUtf8DatabaseFromTheScript) {

@@ -26,6 +26,18 @@ class SenderTest : public CampaignDatabaseTest {
     statement.Set("mac", mac);
     return statement.Open().Next().value().Get<std::string>("DEVICES_NAME");
   }
+
+  // The phones that have a coupon drawn for a push not booked yet.
+  std::vector<std::string> PhonesWithPendingCoupons() {
+    Statement statement(transaction,
+                        "select DEVICES_MAC from PENDING_COUPONS join DEVICES "
+                        "on DEVICES_ID = PENDING_COUPONS_DEVICES_ID order by 1");
+    std::vector<std::string> phones;
+    Cursor cursor = statement.Open();
+    while (const std::optional<Row> row = cursor.Next())
+      phones.push_back(row->Get<std::string>("DEVICES_MAC"));
+    return phones;
+  }
 };
 
 TEST_F(SenderTest, TheSettingsOfANewDatabase) {
@@ -104,6 +116,21 @@ TEST_F(SenderTest, ABusyPhoneIsFreedBySetDeviceOrByUnlockingItsRadio) {
   EXPECT_EQ(CheckDevice(transaction, Sighting(Phone(2), campaign, kOtherRadio)), dsAccepted);
   SetDevice(transaction, Phone(1), campaign, 1, kRadio);
   EXPECT_EQ(CheckDevice(transaction, Sighting(Phone(1), campaign, kOtherRadio)), dsAccepted);
+}
+
+TEST_F(SenderTest, UnlockingARadioDropsTheCouponsDrawnForItsPhones) {
+  CampaignRecord promotion = FileCampaign("Coupons");
+  promotion.Type = 2;
+  promotion.UseCoupon = 1;
+  const std::int32_t campaign = AddCampaign(transaction, promotion);
+  ASSERT_EQ(CheckDevice(transaction, Sighting(Phone(1), campaign)), dsAccepted);
+  ASSERT_EQ(CheckDevice(transaction, Sighting(Phone(2), campaign, kOtherRadio)), dsAccepted);
+  GenCouponCode(transaction, Phone(1));
+  GenCouponCode(transaction, Phone(2));
+
+  UnlockAllDevices(transaction, kRadio);
+  EXPECT_EQ(PhonesWithPendingCoupons(), std::vector<std::string>{Phone(2)})
+      << "the other radio's push keeps its coupon";
 }
 
 TEST_F(SenderTest, NamesInAnyScriptAreStoredUnchanged) {

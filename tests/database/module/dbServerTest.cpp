@@ -1,16 +1,12 @@
 // Two attachments through a Firebird server on the loopback address. Skipped when no server
-// answers there; SYSDBA's password comes from OLVENAR_DB_PASSWORD (scripts/firebird-server.sh).
-#include <arpa/inet.h>
+// answers there.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "CampaignFixture.h"
+#include "ServerFixture.h"
 #include "dbError.h"
 
 namespace olvenar::db {
@@ -19,40 +15,15 @@ namespace {
 using testing::FileCampaign;
 using testing::kOtherRadio;
 using testing::kRadio;
-using testing::LocalSettings;
 using testing::Phone;
 using testing::TempFolder;
-
-constexpr std::uint16_t kServerPort = 3050;
-
-bool ServerAnswers() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(kServerPort);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return answered;
-}
 
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ServerAnswers()) {
-      GTEST_SKIP() << "No Firebird server answers on 127.0.0.1:" << kServerPort;
-    }
-    const char* password = std::getenv("OLVENAR_DB_PASSWORD");
-    if (password == nullptr)
-      GTEST_SKIP() << "OLVENAR_DB_PASSWORD does not give the server's password";
-    // The server runs as its own user: it must be able to open the file and later remove it.
-    const auto path = folder.Path() / "served.fdb";
-    CreateDatabase(LocalSettings(path), OLVENAR_SCHEMA_SCRIPT);
-    using std::filesystem::perms;
-    std::filesystem::permissions(folder.Path(), perms::all);
-    std::filesystem::permissions(
-        path, perms::owner_all | perms::group_all | perms::others_read | perms::others_write);
-    settings = {"localhost", path.string(), "SYSDBA", password};
+    if (const std::string missing = testing::ServerMissing(); !missing.empty())
+      GTEST_SKIP() << missing;
+    settings = testing::ServedDatabase(folder.Path() / "served.fdb", "localhost");
   }
   void TearDown() override {
     if (!settings.Server.empty()) Connection(settings).Drop();

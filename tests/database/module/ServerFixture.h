@@ -1,0 +1,48 @@
+// Campaign databases served by the Firebird server on the loopback address, for the tests that
+// need one (scripts/firebird-server.sh starts it; SYSDBA's password is in OLVENAR_DB_PASSWORD).
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "DatabaseFixture.h"
+
+namespace olvenar::db::testing {
+
+inline constexpr std::uint16_t kServerPort = 3050;
+
+// Why no server test can run here, or empty when one can.
+inline std::string ServerMissing() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(kServerPort);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  if (!answered) return "No Firebird server answers on 127.0.0.1:" + std::to_string(kServerPort);
+  if (std::getenv("OLVENAR_DB_PASSWORD") == nullptr)
+    return "OLVENAR_DB_PASSWORD does not give the server's password";
+  return {};
+}
+
+// A new campaign database at path that the server, running as its own user, can open and later
+// remove; the login reaches it through the given server name.
+inline ConnectionSettings ServedDatabase(const std::filesystem::path& path,
+                                         const std::string& server) {
+  CreateDatabase(LocalSettings(path), OLVENAR_SCHEMA_SCRIPT);
+  using std::filesystem::perms;
+  std::filesystem::permissions(path.parent_path(), perms::all);
+  std::filesystem::permissions(
+      path, perms::owner_all | perms::group_all | perms::others_read | perms::others_write);
+  return {server, path.string(), "SYSDBA", std::getenv("OLVENAR_DB_PASSWORD")};
+}
+
+}  // namespace olvenar::db::testing
