@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -23,6 +24,34 @@ TEST(DatabaseName, IsServerColonPathOrThePathAlone) {
   EXPECT_EQ(DatabaseName({"", "/data/olvenar.fdb", "SYSDBA", ""}), "/data/olvenar.fdb");
   EXPECT_EQ(DatabaseName({"localhost", "/data/olvenar.fdb", "SYSDBA", ""}),
             "localhost:/data/olvenar.fdb");
+}
+
+TEST(DatabaseLocation, TellsServerNamesFromLocalPaths) {
+  struct Case {
+    std::string Name;
+    std::string Server;  // empty: a local file
+    std::string Path;
+  };
+  for (const Case& c : {
+           Case{"db.example.com:/var/lib/olvenar.fdb", "db.example.com", "/var/lib/olvenar.fdb"},
+           Case{"127.0.0.1/3051:/data/olvenar.fdb", "127.0.0.1/3051", "/data/olvenar.fdb"},
+           Case{"shop/gds_db:olvenar", "shop/gds_db", "olvenar"},
+           Case{"[::1]/3050:/data/olvenar.fdb", "[::1]/3050", "/data/olvenar.fdb"},
+           Case{"server:C:\\data\\olvenar.fdb", "server", "C:\\data\\olvenar.fdb"},
+           Case{"C:\\data\\olvenar.fdb", "", ""},
+           Case{"/data/a:b.fdb", "", ""},
+           Case{"shop/data/a:b.fdb", "", ""},
+           Case{"shop/:b.fdb", "", ""},
+       }) {
+    const ConnectionSettings settings = DatabaseLocation(c.Name);
+    EXPECT_EQ(settings.Server, c.Server) << c.Name;
+    if (c.Server.empty()) {
+      EXPECT_EQ(settings.Path, std::filesystem::absolute(c.Name).string()) << c.Name;
+    } else {
+      EXPECT_EQ(settings.Path, c.Path) << c.Name;
+      EXPECT_EQ(DatabaseName(settings), c.Name);
+    }
+  }
 }
 
 TEST(Connection, AMissingFileIsNamedWithTheServersReason) {
