@@ -34,7 +34,7 @@ SendJob::SendJob(std::ostream& out, std::function<void()> done)
 bool SendJob::Start(const SendPlan& plan) {
   for (const std::string& file : plan.Files) {
     if (!std::ifstream(file, std::ios::binary) || std::filesystem::is_directory(file)) {
-      out_ << "Unable to send a file: " << file << " cannot be read\n";
+      out_ << "Unable to send a file: " << qmb::qmbPrintableText(file) << " cannot be read\n";
       result_ = qmb::QMB_FILE_NOT_AVAILABLE;
       return false;
     }
@@ -76,13 +76,13 @@ void SendJob::PutNext() {
   const std::string& file = files_[next_++];
   std::ifstream stream(file, std::ios::binary);
   if (!stream) {
-    out_ << "Unable to send a file: " << file << " cannot be read\n";
+    out_ << "Unable to send a file: " << qmb::qmbPrintableText(file) << " cannot be read\n";
     result_ = qmb::QMB_FILE_NOT_AVAILABLE;
     return client_.Disconnect();
   }
   reportedTenths_ = 0;
   std::error_code ignored;
-  out_ << "Sending file... " << qmb::qmbObjectName(file) << " ("
+  out_ << "Sending file... " << qmb::qmbPrintableText(qmb::qmbObjectName(file)) << " ("
        << std::filesystem::file_size(file, ignored) << " bytes)" << std::endl;
   if (const std::int32_t refused = client_.Put(qmb::qmbObjectName(file), &stream, "")) {
     Fail("Unable to send a file", refused);
