@@ -26,7 +26,7 @@ class TqmbSimAir {
 
   // Serves every radio's stack number with a fresh radio and starts the phones' Object Push
   // servers. The air's time starts now on the current event loop: presence windows count from
-  // here.
+  // here. Raises qmbEScenario when the phones need more open files than the process may have.
   void Install();
   // Takes back the stack numbers this air still serves and stops the servers.
   void Uninstall();
