@@ -56,11 +56,17 @@ screenshots: build
 	XDG_DATA_HOME=$(CURDIR)/$(SCREENSHOTS)/data $(BUILD_DIR)/app/screenshots/olvenar-screenshots \
 	  $(SCREENSHOTS)/demo.fdb $(SCREENSHOTS)/scenario.json $(SCREENSHOTS)
 
-# Each fuzz target runs for FUZZ_SECONDS.
+# The fuzz targets are built with clang, libFuzzer, ASan and UBSan in their own tree, from the
+# library targets themselves; each runs for FUZZ_SECONDS.
+FUZZ_BUILD_DIR ?= build-fuzz
 fuzz:
-	bash fuzz/run-sdp-fuzzer.sh $(FUZZ_SECONDS)
-	bash fuzz/run-obex-fuzzers.sh $(FUZZ_SECONDS)
-	bash fuzz/run-vcard-fuzzer.sh $(FUZZ_SECONDS)
+	cmake -S . -B $(FUZZ_BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g" -DOLVENAR_FUZZ=ON -DOLVENAR_SANITIZE=ON \
+	  -DOLVENAR_TESTS=OFF -DOLVENAR_BENCHMARKS=OFF
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzzers
+	bash fuzz/run-sdp-fuzzer.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+	bash fuzz/run-obex-fuzzers.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+	bash fuzz/run-vcard-fuzzer.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -39,6 +39,19 @@ Buffer DatabaseParameters(const ConnectionSettings& settings, OpenMode mode) {
   });
 }
 
+// Where the server part of NAME ends: the colon after "host", "host/port", "host/service" or
+// "[IPv6 address]/port", or npos for a local file. One letter before the colon is a drive name.
+std::size_t ServerColon(const std::string& name) {
+  const std::size_t hostEnd = name.starts_with('[') ? name.find(']') : 0;
+  if (hostEnd == std::string::npos) return std::string::npos;
+  const std::size_t colon = name.find(':', hostEnd);
+  if (colon == std::string::npos || colon < 2) return std::string::npos;
+  const std::size_t slash = name.find('/', hostEnd);
+  if (slash > colon) return colon;
+  const bool hostAndPort = slash > 0 && slash + 1 < colon && name.find('/', slash + 1) > colon;
+  return hostAndPort ? colon : std::string::npos;
+}
+
 }  // namespace
 
 std::string DatabaseName(const ConnectionSettings& settings) {
@@ -47,11 +60,8 @@ std::string DatabaseName(const ConnectionSettings& settings) {
 
 ConnectionSettings DatabaseLocation(const std::string& name) {
   ConnectionSettings settings;
-  const std::size_t colon = name.find(':');
-  // A slash before the colon belongs to a path, unless it is the one between a host and its port.
-  const std::size_t slash = name.find('/');
-  const bool hostAndPort = slash > 0 && slash + 1 < colon && name.find('/', slash + 1) > colon;
-  if (colon != std::string::npos && colon > 1 && (slash > colon || hostAndPort)) {
+  const std::size_t colon = ServerColon(name);
+  if (colon != std::string::npos) {
     settings.Server = name.substr(0, colon);
     settings.Path = name.substr(colon + 1);
   } else {

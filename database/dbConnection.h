@@ -19,10 +19,10 @@ struct ConnectionSettings {
 
 // "server:path" when a server is configured, otherwise the path alone.
 std::string DatabaseName(const ConnectionSettings& settings);
-// The other way round, without user and password: "server:path" names a database on a server
-// ("host/port:path" one on another port), anything else a local file, made absolute because the
-// embedded engine would resolve it against its own folder. A one-letter drive name such as "C:"
-// stays part of the path.
+// The other way round, without user and password: "server:path" names a database on a server,
+// where the server may carry a port or service ("host/3051:path") or be an IPv6 address in
+// brackets; anything else is a local file, made absolute because the embedded engine would
+// resolve it against its own folder. A one-letter drive name such as "C:" stays part of the path.
 ConnectionSettings DatabaseLocation(const std::string& name);
 
 // The database administrator, the user a new installation logs in as.

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Builds the OBEX session fuzzer and the folder-listing XML fuzzer with libFuzzer, ASan and UBSan
-# into build-fuzz/ and runs each for SECONDS seconds (default 60) on corpora seeded with valid
-# exchanges and listings. Exits non-zero when a fuzzer finds a crash; the crashing input is left in
-# build-fuzz/.
+# Runs the OBEX session fuzzer and the folder-listing XML fuzzer of BUILD_DIR for SECONDS seconds
+# each (default 60) on corpora seeded with valid exchanges and listings. Exits non-zero when a
+# fuzzer finds a crash; the crashing input is left beside the fuzzer in BUILD_DIR/fuzz/.
 set -euo pipefail
 
 # shellcheck source=SCRIPTDIR/common.sh
@@ -11,10 +10,6 @@ source "$(dirname "$0")/common.sh" "$@"
 session_corpus="$out/obex-session-corpus"
 xml_corpus="$out/xml-listing-corpus"
 mkdir -p "$session_corpus" "$xml_corpus"
-
-# The session needs the whole library (connections, loader, event loop); back-ends stay out.
-build_fuzzer obex_session_fuzzer "$root"/qmb/*.cpp -I "$root/tests/qmb" -pthread
-build_fuzzer xml_listing_fuzzer "$root/qmb/qmbXML.cpp" "$root/qmb/qmbOBEXFileSystem.cpp"
 
 # Session seeds: a mode byte (1 chains operations in the handlers), then operation and argument
 # pairs; 0C n feeds the next n bytes as responses. The server maximum is 256 throughout.

@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
-# Builds the SDP parser fuzzer with libFuzzer, ASan and UBSan into build-fuzz/ and runs it for
-# SECONDS seconds (default 60) on a corpus seeded with valid attribute lists. Exits non-zero when
-# the fuzzer finds a crash; the crashing input is left in build-fuzz/.
+# Runs the SDP parser fuzzer of BUILD_DIR for SECONDS seconds (default 60) on a corpus seeded with
+# valid attribute lists. Exits non-zero when the fuzzer finds a crash; the crashing input is left
+# beside the fuzzer in BUILD_DIR/fuzz/.
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/common.sh
 source "$(dirname "$0")/common.sh" "$@"
 
 corpus="$out/sdp-corpus"
 mkdir -p "$corpus"
-
-build_fuzzer sdp_parser_fuzzer "$root/qmb/qmbSDPParser.cpp" "$root/qmb/qmbUUIDs.cpp"
 
 # Object Push: class list, RFCOMM channel 12, UTF-8 language base, profile list, name.
 seed_hex "$corpus/object-push" "35 57 09 00 00 0A 00 01 00 05 09 00 01 35 03 19 11 05 \

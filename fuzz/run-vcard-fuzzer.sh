@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the card reader fuzzer with libFuzzer, ASan and UBSan into build-fuzz/ and runs it for
-# SECONDS seconds (default 60) on a corpus seeded with written and hand-made cards. Exits non-zero
-# when the fuzzer finds a crash; the crashing input is left in build-fuzz/.
+# Runs the card reader fuzzer of BUILD_DIR for SECONDS seconds (default 60) on a corpus seeded with
+# written and hand-made cards. Exits non-zero when the fuzzer finds a crash; the crashing input is
+# left beside the fuzzer in BUILD_DIR/fuzz/.
 set -euo pipefail
 
 # shellcheck source=SCRIPTDIR/common.sh
@@ -9,9 +9,6 @@ source "$(dirname "$0")/common.sh" "$@"
 
 corpus="$out/vcard-corpus"
 mkdir -p "$corpus"
-
-build_fuzzer vcard_fuzzer "$root/qmb/qmbvCard.cpp" "$root/qmb/qmbvCardParser.cpp" \
-  "$root/qmb/qmbvCardText.cpp"
 
 # Writes a seed from text with backslash escapes.
 seed() { printf '%b' "$2" >"$corpus/$1"; }

@@ -13,6 +13,18 @@ constexpr std::size_t kAddressLength = 19;
 int hexValue(char c) {
   return qmbHexDigit(static_cast<unsigned char>(c));
 }
+
+// Bidirectional embeddings, overrides, isolates and marks: outside text holding them could show
+// the rest of a line in another order than it has.
+bool isBidiControl(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
+         c == 0x200F || c == 0x061C;
+}
+
+bool isControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
 }  // namespace
 
 int qmbHexDigit(char32_t c) {
@@ -77,6 +89,44 @@ bool qmbIsZeroAddress(const TqmbBdAddr& address) {
     if (byte != 0) return false;
   }
   return true;
+}
+
+// A malformed sequence is one byte long.
+char32_t qmbNextCodePoint(const std::string& text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  if (lead < 0x80) return lead;
+  int extra = 0;
+  char32_t value = 0;
+  char32_t least = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1, value = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, value = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, value = lead & 0x07, least = 0x10000;
+  } else {
+    return QMB_REPLACEMENT_CHARACTER;
+  }
+  std::size_t end = at;
+  for (int i = 0; i < extra; ++i, ++end) {
+    if (end >= text.size() || (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) {
+      return QMB_REPLACEMENT_CHARACTER;
+    }
+    value = (value << 6) | (static_cast<unsigned char>(text[end]) & 0x3F);
+  }
+  at = end;
+  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+  return value < least || value > 0x10FFFF || surrogate ? QMB_REPLACEMENT_CHARACTER : value;
+}
+
+std::string qmbPrintableText(const std::string& text) {
+  std::string printable;
+  printable.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = qmbNextCodePoint(text, at);
+    qmbAppendUtf8(printable, isControl(c) || isBidiControl(c) ? QMB_REPLACEMENT_CHARACTER : c);
+  }
+  return printable;
 }
 
 std::string qmbCutUtf8(const std::string& text, std::size_t maxBytes) {

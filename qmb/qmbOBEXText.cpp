@@ -9,37 +9,6 @@ namespace qmb {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes one character at `at` and moves past it; a malformed sequence is one
-// byte long.
-char32_t NextCodePoint(const std::string& text, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at++]);
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  char32_t value = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, value = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, value = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, value = lead & 0x07, least = 0x10000;
-  } else {
-    return kReplacement;
-  }
-  std::size_t end = at;
-  for (int i = 0; i < extra; ++i, ++end) {
-    if (end >= text.size() || (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) {
-      return kReplacement;
-    }
-    value = (value << 6) | (static_cast<unsigned char>(text[end]) & 0x3F);
-  }
-  at = end;
-  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-  return value < least || value > 0x10FFFF || surrogate ? kReplacement : value;
-}
-
 std::uint8_t LowByte(char16_t unit) {
   return static_cast<std::uint8_t>(unit & 0xFF);
 }
@@ -50,7 +19,7 @@ std::u16string qmbUtf8ToUtf16(const std::string& text) {
   std::u16string units;
   units.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    const char32_t c = NextCodePoint(text, at);
+    const char32_t c = qmbNextCodePoint(text, at);
     if (c < 0x10000) {
       units.push_back(static_cast<char16_t>(c));
     } else {

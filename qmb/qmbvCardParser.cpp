@@ -90,25 +90,26 @@ std::string EncodeProperty(const std::string& name, const std::vector<std::strin
 
 std::string TqmbPropertyParser::TakeProperty(std::size_t index, const std::string& name) {
   std::string text = Lines[index];
-  Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(index));
+  std::size_t end = index + 1;  // past the property's last line
   if (Contains(qmbvCardUpper(text), "QUOTED-PRINTABLE")) {
     while (!text.empty() && text.back() == '=') {
       text.pop_back();
-      if (index >= Lines.size()) {
+      if (end >= Lines.size()) {
         throw qmbEvCardFormat("The quoted-printable value of " + name +
                               " ends with a soft line break and no line follows.");
       }
-      const std::string& next = Lines[index];
+      const std::string& next = Lines[end];
       if (next.empty()) break;
       text += next.front() == ' ' ? " " + Trim(next) : next;
-      Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(index));
+      ++end;
     }
   } else {
-    while (index < Lines.size() && !Lines[index].empty() && Lines[index].front() == ' ') {
-      text += " " + Trim(Lines[index]);
-      Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(index));
-    }
+    for (; end < Lines.size() && !Lines[end].empty() && Lines[end].front() == ' '; ++end)
+      text += " " + Trim(Lines[end]);
   }
+  // In one step: taking the lines out one by one would move all later lines for each of them.
+  Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(index),
+              Lines.begin() + static_cast<std::ptrdiff_t>(end));
   return text;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "programEntry.h"
 #include "qmbAPI.h"
 #include "qmbBluetoothDiscovery.h"
 #include "qmbErrors.h"
@@ -26,9 +27,7 @@ int fail(const std::string& what) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   olvenar::ScanOptions options;
   if (const std::string error = olvenar::ParseScanOptions(argc, argv, options); !error.empty()) {
     std::cerr << "olvenar-scan: " << error << "\n" << olvenar::ScanUsage();
@@ -64,4 +63,10 @@ int main(int argc, char** argv) {
   report.Discover(radios, options.Timeout, [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
   return report.Failed() ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return olvenar::RunProgram("olvenar-scan", [&] { return Run(argc, argv); });
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "programEntry.h"
 #include "qmbAPI.h"
 #include "qmbBluetoothDiscovery.h"
 #include "qmbErrors.h"
@@ -19,9 +20,7 @@ int finish(std::int32_t result) {
   return result == 0 ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   olvenar::SendOptions options;
   if (const std::string error = olvenar::ParseSendOptions(argc, argv, options); !error.empty()) {
     std::cerr << "olvenar-send: " << error << "\n" << olvenar::SendUsage();
@@ -60,4 +59,10 @@ int main(int argc, char** argv) {
   const olvenar::SendPlan plan{*radios.Items(0), options.To, options.Files, options.TimeoutSeconds};
   if (job.Start(plan)) QCoreApplication::exec();
   return finish(job.Result());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return olvenar::RunProgram("olvenar-send", [&] { return Run(argc, argv); });
 }

@@ -5,6 +5,7 @@
 
 #include "qmbBluetoothStack.h"
 #include "qmbErrors.h"
+#include "qmbFuncs.h"
 
 namespace olvenar {
 
@@ -16,8 +17,10 @@ std::string hex24(std::uint32_t value) {
   return text;
 }
 
+// Names come from the air or the adapter: printed as they come, one could forge lines or steer
+// the terminal.
 std::string quoted(const std::string& text) {
-  return "\"" + text + "\"";
+  return "\"" + qmb::qmbPrintableText(text) + "\"";
 }
 
 }  // namespace

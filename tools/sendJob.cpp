@@ -34,7 +34,7 @@ SendJob::SendJob(std::ostream& out, std::function<void()> done)
 bool SendJob::Start(const SendPlan& plan) {
   for (const std::string& file : plan.Files) {
     if (!std::ifstream(file, std::ios::binary) || std::filesystem::is_directory(file)) {
-      out_ << "Unable to send a file: " << file << " cannot be read\n";
+      out_ << "Unable to send a file: " << qmb::qmbPrintableText(file) << " cannot be read\n";
       result_ = qmb::QMB_FILE_NOT_AVAILABLE;
       return false;
     }
@@ -76,13 +76,13 @@ void SendJob::PutNext() {
   const std::string& file = files_[next_++];
   stream_.open(file, std::ios::binary);
   if (!stream_) {
-    out_ << "Unable to send a file: " << file << " cannot be read\n";
+    out_ << "Unable to send a file: " << qmb::qmbPrintableText(file) << " cannot be read\n";
     result_ = qmb::QMB_FILE_NOT_AVAILABLE;
     return client_.Disconnect();
   }
   reportedTenths_ = 0;
   // The size the put announces; a stream that cannot seek is refused by Put below.
-  out_ << "Sending file... " << qmb::qmbObjectName(file) << " ("
+  out_ << "Sending file... " << qmb::qmbPrintableText(qmb::qmbObjectName(file)) << " ("
        << qmb::qmbStreamSize(stream_).value_or(0) << " bytes)" << std::endl;
   if (const std::int32_t refused = client_.Put(qmb::qmbObjectName(file), &stream_, "")) {
     stream_.close();

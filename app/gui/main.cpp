@@ -16,6 +16,7 @@
 #include "mainWindowDialogs.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
+#include "programEntry.h"
 #include "qmbExceptions.h"
 #include "qmbQtEventLoop.h"
 #include "secretStore.h"
@@ -32,9 +33,7 @@ void Wait(int milliseconds) {
   wait.exec();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   // The database engine catches SIGINT and SIGTERM for itself; the program ends on them as on
   // Exit, only without asking.
   qmb::StopSignals::BlockInThisProcess();
@@ -93,4 +92,10 @@ int main(int argc, char** argv) {
   splash.hide();
   fmMain.show();
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return olvenar::RunProgram("olvenar", [&] { return Run(argc, argv); });
 }

@@ -2,14 +2,16 @@
 #include <QGuiApplication>
 #include <iostream>
 
-#include "dbError.h"
 #include "headlessOptions.h"
 #include "headlessRun.h"
+#include "programEntry.h"
 #include "qmbExceptions.h"
 #include "qmbQtEventLoop.h"
 #include "stopSignals.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   qmb::StopSignals::BlockInThisProcess();
   olvenar::HeadlessOptions options;
   if (const std::string error = olvenar::ParseHeadlessOptions(argc, argv, options);
@@ -28,13 +30,17 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   qmb::QtEventLoop loop;
   qmb::ScopedEventLoop scope(loop);
+  // A scenario that cannot be used is bad input; anything else is a failure of the run.
   try {
     return olvenar::RunHeadless(options, std::cout, std::cerr);
-  } catch (const olvenar::db::DatabaseError& error) {
-    std::cerr << "olvenar-headless: " << error.what() << std::endl;
-    return 1;
   } catch (const qmb::qmbException& error) {
     std::cerr << "olvenar-headless: " << error.what() << std::endl;
     return 2;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return olvenar::RunProgram("olvenar-headless", [&] { return Run(argc, argv); });
 }

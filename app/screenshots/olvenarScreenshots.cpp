@@ -13,6 +13,7 @@
 #include "mainWindowDialogs.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
+#include "programEntry.h"
 #include "qmbQtEventLoop.h"
 #include "qmbSimAir.h"
 
@@ -45,9 +46,7 @@ int Finished(qmb::TfmMain& window, qmb::TStrings& strings) {
   return finished;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc != 4) {
     std::cerr << "usage: olvenar-screenshots DATABASE SCENARIO OUTDIR\n";
     return 2;
@@ -83,4 +82,10 @@ int main(int argc, char** argv) {
   saved = Save(window, outFolder + QStringLiteral("/main-sending.png")) && saved;
   window.Controller().acSenderStop();
   return saved ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return olvenar::RunProgram("olvenar-screenshots", [&] { return Run(argc, argv); });
 }

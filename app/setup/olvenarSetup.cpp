@@ -10,6 +10,7 @@
 #include "appSettings.h"
 #include "campaignDatabase.h"
 #include "databaseLogin.h"
+#include "programEntry.h"
 #include "secretStore.h"
 
 namespace {
@@ -41,9 +42,7 @@ bool Missing(const qmb::StoredLogin& stored) {
   return !stored.Server && !stored.Path && !stored.UserName && !stored.Password;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Run(int argc, char** argv) {
   bool didSomething = false;
   QCoreApplication application(argc, argv);
   if (application.arguments().size() > 1) {
@@ -108,4 +107,10 @@ int main(int argc, char* argv[]) {
   }
   if (!didSomething) Out() << "Already set up: nothing to do." << Qt::endl;
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return olvenar::RunProgram("olvenar-setup", [&] { return Run(argc, argv); });
 }

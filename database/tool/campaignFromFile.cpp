@@ -17,6 +17,10 @@ namespace {
 constexpr std::int32_t kBlack = 0x000000;
 
 Bytes ReadContent(const std::filesystem::path& path) {
+  // A folder opens like a file, and reading it fails with an exception of the stream.
+  if (std::filesystem::is_directory(path)) {
+    throw DatabaseError("The campaign content " + path.string() + " is a folder: name a file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DatabaseError("Cannot read the campaign content " + path.string());
   Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -1,9 +1,9 @@
 // olvenar-db: database chores from the command line.
-//   olvenar-db create PATH [--user U] [--password P] [--script FILE]
+//   olvenar-db create PATH [--user U] [--script FILE]
 //   olvenar-db add-campaign DATABASE --type T --name N --content FILE [--message M]
-//                           [--coupon-hours H] [--user U] [--password P]
-// The password comes from --password or the environment variable OLVENAR_DB_PASSWORD and is never
-// printed.
+//                           [--coupon-hours H] [--user U]
+// The password comes from the environment variable OLVENAR_DB_PASSWORD alone, never from the
+// arguments, which every user of the machine can read, and is never printed.
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -17,23 +17,24 @@
 #include "campaignFromFile.h"
 #include "dbCampaigns.h"
 #include "dbCreateDatabase.h"
-#include "dbError.h"
 #include "dbTransaction.h"
+#include "programEntry.h"
 
 namespace {
 
 namespace db = olvenar::db;
 
 constexpr std::string_view kUsage =
-    "Usage: olvenar-db create PATH [--user USER] [--password PASSWORD] [--script FILE]\n"
+    "Usage: olvenar-db create PATH [--user USER] [--script FILE]\n"
     "       olvenar-db add-campaign DATABASE --type file|vcard|promotion --name NAME\n"
     "                  --content FILE [--message TEXT] [--coupon-hours HOURS]\n"
-    "                  [--user USER] [--password PASSWORD]\n"
+    "                  [--user USER]\n"
     "create makes a new local campaign database at PATH from the schema script.\n"
     "add-campaign adds an enabled, continuous campaign whose content is FILE (a promotion's\n"
     "picture is a JPEG; --coupon-hours gives each phone a coupon valid that long). DATABASE is\n"
     "a local file or SERVER:PATH.\n"
-    "USER defaults to SYSDBA; PASSWORD defaults to the environment variable OLVENAR_DB_PASSWORD.\n";
+    "USER defaults to SYSDBA; the password is read from the environment variable\n"
+    "OLVENAR_DB_PASSWORD.\n";
 
 // The words of a command: one positional argument and "--option value" pairs.
 struct Words {
@@ -66,10 +67,7 @@ std::string OptionOr(const Words& words, std::string_view option, std::string fa
 
 // DATABASE as the program names it: "server:path" or a local file.
 db::ConnectionSettings Settings(const Words& words) {
-  db::ConnectionSettings settings =
-      db::CommandLineLogin(words.Target, OptionOr(words, "--user", db::kDefaultUserName));
-  settings.Password = OptionOr(words, "--password", settings.Password);
-  return settings;
+  return db::CommandLineLogin(words.Target, OptionOr(words, "--user", db::kDefaultUserName));
 }
 
 int Create(const Words& words) {
@@ -110,9 +108,7 @@ int AddCampaign(const Words& words) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   if (arguments.empty()) {
     std::cerr << kUsage;
@@ -122,19 +118,20 @@ int main(int argc, char** argv) {
   const std::string_view command = arguments.front();
   std::optional<Words> words;
   if (command == "create") {
-    words = SplitWords(rest, {"--user", "--password", "--script"});
+    words = SplitWords(rest, {"--user", "--script"});
   } else if (command == "add-campaign") {
-    words = SplitWords(rest, {"--user", "--password", "--type", "--name", "--content", "--message",
-                              "--coupon-hours"});
+    words = SplitWords(rest,
+                       {"--user", "--type", "--name", "--content", "--message", "--coupon-hours"});
   }
   if (!words) {
     std::cerr << kUsage;
     return 2;
   }
-  try {
-    return command == "create" ? Create(*words) : AddCampaign(*words);
-  } catch (const db::DatabaseError& error) {
-    std::cerr << error.what() << "\n";
-    return 1;
-  }
+  return command == "create" ? Create(*words) : AddCampaign(*words);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return olvenar::RunProgram("olvenar-db", [&] { return Run(argc, argv); });
 }

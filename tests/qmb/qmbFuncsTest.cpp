@@ -57,6 +57,31 @@ TEST(Utf8Cuts, NeverSplitACharacter) {
   EXPECT_EQ(qmbCutUtf16Units(name, 5), "Ab\xC3\xA9\xF0\x9F\x98\x80");
 }
 
+TEST(PrintableText, ReplacesControlsBidiControlsAndMalformedUtf8) {
+  const struct {
+    std::string text;
+    std::string printable;
+  } cases[] = {
+      {"Anna's Nokia \xC3\xA9 \xF0\x9F\x93\xB1", "Anna's Nokia \xC3\xA9 \xF0\x9F\x93\xB1"},
+      {"a\nb\rc\td\x7F", "a\uFFFDb\uFFFDc\uFFFDd\uFFFD"},
+      {"\x1B[2Jred", "\uFFFD[2Jred"},
+      {"\xC2\x9B"
+       "31m",
+       "\uFFFD"
+       "31m"},  // C1 control sequence introducer
+      {"abc\xE2\x80\xAE"
+       "fdp.exe",
+       "abc\uFFFD"
+       "fdp.exe"},                                     // right-to-left override
+      {"\xE2\x81\xA6x\xE2\x81\xA9", "\uFFFDx\uFFFD"},  // isolate and its end
+      {"\xFF\xC3", "\uFFFD\uFFFD"},                    // malformed
+      {std::string("a\0b", 3), "a\uFFFDb"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qmbPrintableText(c.text), c.printable) << c.text;
+  }
+}
+
 TEST(GuidText, RoundTripsAndRefusesMalformedText) {
   EXPECT_EQ(qmbGuidToString(QMB_OBEX_OBJECT_PUSH_UUID), "00001105-0000-1000-8000-00805F9B34FB");
   TqmbGuid guid;

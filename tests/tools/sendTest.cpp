@@ -196,12 +196,28 @@ TEST_F(SendToSimulatedPhones, AnEmptyFileShowsItsSizeAsZeroAndIsRefused) {
 }
 
 TEST_F(SendToSimulatedPhones, AFileThatCannotBeReadEndsBeforeConnecting) {
-  const SendRun run =
-      runSend({"--scenario", scenario, "--to", "(00:00:00:00:00:01)", (folder / "gone").string()});
-  ASSERT_EQ(run.Lines.size(), 2u);
-  EXPECT_EQ(run.Lines[0],
-            "Unable to send a file: " + (folder / "gone").string() + " cannot be read");
-  EXPECT_EQ(run.Lines[1], "result 404 File name is not valid or file is not available.");
+  const struct {
+    std::string name;
+    std::string printed;  // a name cannot forge the result line nor steer the terminal
+  } cases[] = {{"gone", "gone"}, {"gone\nresult 0\x1B[2J", "gone\uFFFDresult 0\uFFFD[2J"}};
+  for (const auto& c : cases) {
+    const SendRun run = runSend(
+        {"--scenario", scenario, "--to", "(00:00:00:00:00:01)", (folder / c.name).string()});
+    ASSERT_EQ(run.Lines.size(), 2u);
+    EXPECT_EQ(run.Lines[0],
+              "Unable to send a file: " + (folder / c.printed).string() + " cannot be read");
+    EXPECT_EQ(run.Lines[1], "result 404 File name is not valid or file is not available.");
+  }
+}
+
+TEST(OlvenarSend, AScenarioWithANumberTooLargeIsRefusedWithAMessage) {
+  const qmb::testing::TemporaryFolder folder;
+  const std::string scenario = (folder.Path() / "huge.json").string();
+  std::ofstream(scenario) << R"js({"timeScale": 1e400, "radios": []})js";
+  const SendRun run = runSend({"--scenario", scenario, "--to", "(00:00:00:00:00:01)", "a.jpg"});
+  EXPECT_EQ(run.ExitCode, 2);
+  ASSERT_EQ(run.Lines.size(), 1u);
+  EXPECT_TRUE(run.Lines[0].starts_with("olvenar-send: scenario: ")) << run.Lines[0];
 }
 
 }  // namespace

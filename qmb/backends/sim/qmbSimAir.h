@@ -27,7 +27,8 @@ class TqmbSimAir {
 
   // Serves every radio's stack number with a fresh radio and starts the phones' Object Push
   // servers. The air's time starts now on the current event loop: presence windows count from
-  // here, and a phone's links drop when its window ends.
+  // here, and a phone's links drop when its window ends. Raises qmbEScenario when the phones need
+  // more open files than the process may have.
   void Install();
   // Takes back the stack numbers this air still serves and stops the servers.
   void Uninstall();

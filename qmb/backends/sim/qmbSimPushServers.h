@@ -14,7 +14,8 @@ namespace qmb {
 
 class TqmbSimPushServers {
  public:
-  // Starts a server for every phone that has one and does not refuse links.
+  // Starts a server for every phone that has one and does not refuse links. Raises qmbEScenario
+  // when the servers would need more files than the process may open.
   explicit TqmbSimPushServers(const std::vector<TqmbSimPhoneProfile>& phones);
 
   // A socket connected to the phone's server; invalid when it has none or the servers stopped.

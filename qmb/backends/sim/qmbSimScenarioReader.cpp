@@ -179,7 +179,7 @@ TqmbSimScenario qmbReadSimScenario(const std::string& jsonText,
   Json document;
   try {
     document = Json::parse(jsonText);
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {  // malformed, or a number too large for a double
     throw qmbEScenario(std::string("scenario: ") + error.what());
   }
   const Field root(document, "");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -25,23 +26,31 @@ TEST(DatabaseName, IsServerColonPathOrThePathAlone) {
             "localhost:/data/olvenar.fdb");
 }
 
-// A server name may carry a port after a slash; every other name is a local file, made absolute.
-TEST(DatabaseLocation, TellsServersWithOrWithoutPortFromLocalFiles) {
+TEST(DatabaseLocation, TellsServerNamesFromLocalPaths) {
   struct Case {
-    const char* Name;
-    const char* Server;
-    const char* Path;  // on the server
+    std::string Name;
+    std::string Server;  // empty: a local file
+    std::string Path;
   };
-  for (const Case& c :
-       {Case{"shop:/data/olvenar.fdb", "shop", "/data/olvenar.fdb"},
-        Case{"127.0.0.1/3051:/data/olvenar.fdb", "127.0.0.1/3051", "/data/olvenar.fdb"},
-        Case{"shop/gds_db:olvenar", "shop/gds_db", "olvenar"}, Case{"/data/a:b.fdb", "", ""},
-        Case{"C:/olvenar.fdb", "", ""}, Case{"data/sub/a:b.fdb", "", ""},
-        Case{"olvenar.fdb", "", ""}}) {
+  for (const Case& c : {
+           Case{"db.example.com:/var/lib/olvenar.fdb", "db.example.com", "/var/lib/olvenar.fdb"},
+           Case{"127.0.0.1/3051:/data/olvenar.fdb", "127.0.0.1/3051", "/data/olvenar.fdb"},
+           Case{"shop/gds_db:olvenar", "shop/gds_db", "olvenar"},
+           Case{"[::1]/3050:/data/olvenar.fdb", "[::1]/3050", "/data/olvenar.fdb"},
+           Case{"server:C:\\data\\olvenar.fdb", "server", "C:\\data\\olvenar.fdb"},
+           Case{"C:\\data\\olvenar.fdb", "", ""},
+           Case{"/data/a:b.fdb", "", ""},
+           Case{"shop/data/a:b.fdb", "", ""},
+           Case{"shop/:b.fdb", "", ""},
+       }) {
     const ConnectionSettings settings = DatabaseLocation(c.Name);
     EXPECT_EQ(settings.Server, c.Server) << c.Name;
-    const std::string local = std::filesystem::absolute(c.Name).string();
-    EXPECT_EQ(settings.Path, *c.Server == '\0' ? local : std::string(c.Path)) << c.Name;
+    if (c.Server.empty()) {
+      EXPECT_EQ(settings.Path, std::filesystem::absolute(c.Name).string()) << c.Name;
+    } else {
+      EXPECT_EQ(settings.Path, c.Path) << c.Name;
+      EXPECT_EQ(DatabaseName(settings), c.Name);
+    }
   }
 }
 

@@ -51,10 +51,21 @@ TEST(OlvenarDbTool, RefusesAnExistingFileAndNamesIt) {
   TempFolder folder;
   const auto path = folder.Path() / "twice.fdb";
   ASSERT_EQ(RunTool("create " + path.string()).ExitCode, 0);
-  const ToolRun again = RunTool("create " + path.string() + " --password hidden-value");
+  const ToolRun again = RunTool("create " + path.string());
   EXPECT_EQ(again.ExitCode, 1);
-  EXPECT_EQ(again.Output,
-            "Cannot create the database " + path.string() + ": the file already exists\n");
+  EXPECT_EQ(again.Output, "olvenar-db: Cannot create the database " + path.string() +
+                              ": the file already exists\n");
+}
+
+TEST(OlvenarDbTool, AFolderAsCampaignContentIsRefusedAndNamed) {
+  TempFolder folder;
+  const auto path = folder.Path() / "campaigns.fdb";
+  ASSERT_EQ(RunTool("create " + path.string()).ExitCode, 0);
+  const ToolRun run = RunTool("add-campaign " + path.string() + " --type file --name Folder " +
+                              "--content " + folder.Path().string());
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Output, "olvenar-db: The campaign content " + folder.Path().string() +
+                            " is a folder: name a file\n");
 }
 
 // Content no phone could use is refused before the campaign exists.
@@ -88,7 +99,7 @@ TEST(OlvenarDbTool, AddCampaignRefusesContentThatCannotBeSent) {
     const ToolRun run = RunTool("add-campaign " + database.string() + " --type " + c.Type +
                                 " --name Broken --content " + c.Content);
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_TRUE(run.Output.starts_with(c.Message)) << run.Output;
+    EXPECT_TRUE(run.Output.starts_with("olvenar-db: " + c.Message)) << run.Output;
   }
 
   const std::string card = write("card.vcf", "BEGIN:VCARD\r\nFN:Shop\r\nEND:VCARD\r\n");
@@ -105,8 +116,9 @@ TEST(OlvenarDbTool, AddCampaignRefusesContentThatCannotBeSent) {
 }
 
 TEST(OlvenarDbTool, WrongUsageShowsTheUsage) {
-  for (const char* arguments :
-       {"", "drop x.fdb", "create", "create a.fdb b.fdb", "create --user"}) {
+  for (const char* arguments : {"", "drop x.fdb", "create", "create a.fdb b.fdb", "create --user",
+                                // A password in the arguments would show in the process list.
+                                "create a.fdb --password secret"}) {
     SCOPED_TRACE(arguments);
     const ToolRun run = RunTool(arguments);
     EXPECT_EQ(run.ExitCode, 2);

@@ -1,12 +1,14 @@
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 
 #include <chrono>
 
 #include "SimAirFixture.h"
 #include "SimWire.h"
 #include "qmbErrors.h"
+#include "qmbSimPushServers.h"
 
 namespace qmb::testing {
 namespace {
@@ -342,6 +344,38 @@ TEST_F(SimPushServer, UninstallStopsThePhonesServers) {
   EXPECT_TRUE(link->ClosedWithin());
   EXPECT_EQ(radio->ConnectRfcomm(Address(kPhone), kPushChannel, false, false, {}).Result,
             QMB_CONNECTION_REJECTED);
+}
+
+// A soft limit of open files for the life of the object.
+class OpenFileLimit {
+ public:
+  explicit OpenFileLimit(rlim_t soft) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = soft;
+    setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+TEST(SimPushServers, MorePhonesThanTheProcessMayOpenFilesForAreRefusedUpFront) {
+  TqmbSimPhoneProfile phone;
+  phone.Push = TqmbSimPush{};
+  phone.Push->Mode = TqmbSimPushMode::Silent;
+  const std::vector<TqmbSimPhoneProfile> phones(200, phone);
+  const OpenFileLimit limit(256);
+  try {
+    TqmbSimPushServers servers(phones);
+    FAIL() << "200 servers started within 256 open files";
+  } catch (const qmbEScenario& error) {
+    EXPECT_THAT(error.what(), ::testing::MatchesRegex(
+                                  "scenario: its 200 phones that answer pushes need about [0-9]+ "
+                                  "open files, more than the 256 this process may open; declare "
+                                  "fewer phones or raise the limit \\(ulimit -n\\)"));
+  }
 }
 
 }  // namespace

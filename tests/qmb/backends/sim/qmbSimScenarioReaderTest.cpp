@@ -77,11 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
             R"js(phones[0].pairing: unknown pairing "maybe", expected "accept", "refuse" or "cancel")js"}));
 
 TEST(ScenarioReader, MalformedJsonIsRefusedAsAScenarioError) {
-  try {
-    qmbReadSimScenario(R"js({"radios": [)js", "");
-    FAIL();
-  } catch (const qmbEScenario& error) {
-    EXPECT_EQ(std::string(error.what()).rfind("scenario: ", 0), 0u) << error.what();
+  for (const char* json : {R"js({"radios": [)js", R"js({"timeScale": 1e400, "radios": []})js"}) {
+    try {
+      qmbReadSimScenario(json, "");
+      FAIL() << "accepted: " << json;
+    } catch (const qmbEScenario& error) {
+      EXPECT_EQ(std::string(error.what()).rfind("scenario: ", 0), 0u) << error.what();
+    }
   }
 }
 
