@@ -1,6 +1,7 @@
 #include "qmbConnectionWorker.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -52,8 +53,11 @@ TqmbLinkWorker::~TqmbLinkWorker() {
 }
 
 void TqmbLinkWorker::Start(Body body) {
-  thread_ =
-      std::jthread([this, body = std::move(body)](std::stop_token stop) { body(*this, stop); });
+  thread_ = std::jthread([this, body = std::move(body)](std::stop_token stop) {
+    // Named, so that a profile or a thread list tells the link's work from the rest.
+    pthread_setname_np(pthread_self(), "qmb-link");
+    body(*this, stop);
+  });
 }
 
 void TqmbLinkWorker::Stop() {

@@ -74,7 +74,7 @@ TqmbOBEXRequestContext TqmbCustomOBEXClient::Context(TqmbOBEXOperation operation
   return {connectionId_, ApplicationParameters(operation)};
 }
 
-std::int32_t TqmbCustomOBEXClient::Send(const TqmbBytes& packet) {
+std::int32_t TqmbCustomOBEXClient::Send(std::span<const std::uint8_t> packet) {
   return Write(packet.data(), packet.size());
 }
 
@@ -91,24 +91,45 @@ TqmbBytes TqmbCustomOBEXClient::WhoBytes() const {
   return qmbOBEXIdentifierBytes(obexParams_.Who(), obexParams_.WhoAsString());
 }
 
-std::int32_t TqmbCustomOBEXClient::SendTimed(const TqmbBytes& packet) {
-  if (!StartResponseTimer()) return QMB_OUT_OF_RESOURCES;
+std::int32_t TqmbCustomOBEXClient::SendTimed(std::span<const std::uint8_t> packet) {
+  if (!AwaitAnswer()) return QMB_OUT_OF_RESOURCES;
   const std::int32_t written = Send(packet);
   if (written != QMB_SUCCESS) StopResponseTimer();
   return written;
 }
 
-bool TqmbCustomOBEXClient::StartResponseTimer() {
+bool TqmbCustomOBEXClient::AwaitAnswer() {
   const TqmbSinkPtr sink = Sink();
   if (!sink) return false;
-  responseTimer_ = sink->StartTimer(Milliseconds(obexParams_.Timeout()), [this] {
+  const Milliseconds timeout(obexParams_.Timeout());
+  answerDue_ = sink->Loop().now() + timeout;
+  return responseTimer_ != 0 || ArmResponseTimer(timeout);
+}
+
+bool TqmbCustomOBEXClient::ArmResponseTimer(Milliseconds delay) {
+  const TqmbSinkPtr sink = Sink();
+  if (!sink) return false;
+  responseTimer_ = sink->StartTimer(delay, [this] {
     responseTimer_ = 0;
-    HandleResponseTimeout();
+    HandleResponseTimer();
   });
   return responseTimer_ != 0;
 }
 
+// The timer was armed for an earlier answer; a later one may still have time.
+void TqmbCustomOBEXClient::HandleResponseTimer() {
+  if (!answerDue_) return;
+  const TimePoint now = Sink()->Loop().now();
+  if (now < *answerDue_) {
+    ArmResponseTimer(std::chrono::ceil<Milliseconds>(*answerDue_ - now));
+    return;
+  }
+  answerDue_.reset();
+  HandleResponseTimeout();
+}
+
 void TqmbCustomOBEXClient::StopResponseTimer() {
+  answerDue_.reset();
   if (responseTimer_ == 0) return;
   if (const TqmbSinkPtr sink = Sink()) sink->KillTimer(responseTimer_);
   responseTimer_ = 0;
@@ -172,12 +193,14 @@ std::int32_t TqmbCustomOBEXClient::Put(const std::string& name, std::istream* st
   abortRequested_ = false;
   putStream_ = stream;
   putSize_ = static_cast<std::uint32_t>(*size);
+  putBody_.emplace(serverMaxPacket_, connectionId_);
   finalSent_ = false;
   objectPosition_ = 0;
   const std::int32_t result = SendTimed(*request);
   if (result != QMB_SUCCESS) {
     operation_ = opNone;
     putStream_ = nullptr;
+    putBody_.reset();
   }
   return result;
 }
@@ -289,7 +312,8 @@ void TqmbCustomOBEXClient::HandleDisconnectResponse() {
 }
 
 void TqmbCustomOBEXClient::HandlePutResponse(std::uint8_t code) {
-  StopResponseTimer();
+  // The timer keeps running for the next packet's answer.
+  answerDue_.reset();
   if (code != QMB_OBEX_RSP_CONTINUE) return Complete(opPut, qmbOBEXResult(code));
   // Nothing is left to send after the final packet, so a receiver that still
   // asks for more cannot be answered.
@@ -300,27 +324,22 @@ void TqmbCustomOBEXClient::HandlePutResponse(std::uint8_t code) {
     // The handler may have ended the put, for instance by disconnecting.
     if (operation_ != opPut) return;
   }
-  const std::optional<TqmbBytes> packet = NextPutPacket();
-  if (!packet) return Complete(opPut, QMB_FILE_NOT_AVAILABLE);
+  if (!NextPutPacket()) return Complete(opPut, QMB_FILE_NOT_AVAILABLE);
   // Every answer is timed: a receiver may fall silent at any packet.
-  if (!StartResponseTimer()) return Complete(opPut, QMB_OUT_OF_RESOURCES);
-  if (const std::int32_t written = Send(*packet)) {
-    StopResponseTimer();
-    Complete(opPut, written);
-  }
+  if (!AwaitAnswer()) return Complete(opPut, QMB_OUT_OF_RESOURCES);
+  if (const std::int32_t written = Send(putBody_->Packet())) Complete(opPut, written);
 }
 
-std::optional<TqmbBytes> TqmbCustomOBEXClient::NextPutPacket() {
-  const std::size_t count =
-      std::min<std::size_t>(qmbOBEXBodyCapacity(serverMaxPacket_), putSize_ - objectPosition_);
-  TqmbBytes data(count);
+bool TqmbCustomOBEXClient::NextPutPacket() {
+  const std::size_t count = std::min<std::size_t>(putBody_->Capacity(), putSize_ - objectPosition_);
+  const std::span<std::uint8_t> room = putBody_->Next(count);
   if (count > 0) {
-    putStream_->read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(count));
-    if (putStream_->gcount() != static_cast<std::streamsize>(count)) return std::nullopt;
+    putStream_->read(reinterpret_cast<char*>(room.data()), static_cast<std::streamsize>(count));
+    if (putStream_->gcount() != static_cast<std::streamsize>(count)) return false;
   }
   objectPosition_ += count;
   finalSent_ = count == 0;
-  return qmbOBEXPutBodyRequest(connectionId_, data);
+  return true;
 }
 
 void TqmbCustomOBEXClient::AppendBody(const TqmbBytes& packet) {
@@ -387,7 +406,9 @@ void TqmbCustomOBEXClient::Complete(TqmbOBEXOperation operation, std::int32_t er
       event = &OnOBEXConnect;
       break;
     case opPut:
+      StopResponseTimer();
       putStream_ = nullptr;
+      putBody_.reset();
       event = &OnOBEXPutComplete;
       break;
     case opDelete:
@@ -434,6 +455,7 @@ void TqmbCustomOBEXClient::EndSession() {
   responses_.clear();
   operation_ = opNone;
   putStream_ = nullptr;
+  putBody_.reset();
   object_.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <istream>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -116,23 +117,29 @@ class TqmbCustomOBEXClient : public TqmbCustomClientConnection {
   // Writes a request for an operation that has no timer; on failure nothing
   // stays pending.
   std::int32_t SendRequest(TqmbOBEXOperation operation, const std::optional<TqmbBytes>& request);
-  std::int32_t Send(const TqmbBytes& packet);
+  std::int32_t Send(std::span<const std::uint8_t> packet);
   // Writes a request whose answer is timed: 1 when the timer cannot start, else the write's code.
-  std::int32_t SendTimed(const TqmbBytes& packet);
+  std::int32_t SendTimed(std::span<const std::uint8_t> packet);
   // The Who header's payload; raises when Who is meant as hexadecimal text and is not.
   TqmbBytes WhoBytes() const;
 
-  bool StartResponseTimer();
+  // Times the answer to the request about to be written. A put keeps one timer
+  // running across its packets and only moves the time the answer is due, so
+  // that a packet costs no timer of its own.
+  bool AwaitAnswer();
+  bool ArmResponseTimer(Milliseconds delay);
   void StopResponseTimer();
+  void HandleResponseTimer();
   void HandleResponseTimeout();
 
   void HandlePacket(const TqmbBytes& packet);
   void HandleConnectResponse(const TqmbBytes& packet);
   void HandleDisconnectResponse();
   void HandlePutResponse(std::uint8_t code);
-  // Reads the next body packet from the stream, or makes the final packet once
-  // the whole object has gone; nullopt when the stream ends too early.
-  std::optional<TqmbBytes> NextPutPacket();
+  // Reads the next body packet from the stream into the put's packet buffer, or
+  // makes the final packet once the whole object has gone; false when the
+  // stream ends too early.
+  bool NextPutPacket();
   void HandleGetResponse(const TqmbBytes& packet);
   void HandleFolderListingResponse(const TqmbBytes& packet);
   void HandleAbortResponse();
@@ -149,6 +156,8 @@ class TqmbCustomOBEXClient : public TqmbCustomClientConnection {
   void AppendBody(const TqmbBytes& packet);
 
   TimerId responseTimer_ = 0;
+  // When the awaited answer is due; none while no answer is awaited.
+  std::optional<TimePoint> answerDue_;
   TqmbClientOBEXParams obexParams_{this};
   TqmbOBEXSessionState session_ = ssIdle;
   TqmbBytes responses_;
@@ -156,9 +165,10 @@ class TqmbCustomOBEXClient : public TqmbCustomClientConnection {
   TqmbOBEXOperation savedOperation_ = opNone;
   std::uint32_t connectionId_ = 0;
   std::uint16_t serverMaxPacket_ = 0;
-  // The object being sent: the caller's stream, its size and whether the final
-  // packet has gone.
+  // The object being sent: the caller's stream, the buffer its packets are made
+  // in, its size and whether the final packet has gone.
   std::istream* putStream_ = nullptr;
+  std::optional<TqmbOBEXPutBody> putBody_;
   std::uint32_t putSize_ = 0;
   bool finalSent_ = false;
   // The object being received, with its announced size.

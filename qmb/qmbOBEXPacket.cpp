@@ -39,6 +39,11 @@ std::int32_t qmbOBEXResult(std::uint8_t code) {
 
 TqmbOBEXPacket::TqmbOBEXPacket(std::uint8_t opcode) : bytes_{opcode, 0, 0} {}
 
+TqmbOBEXPacket::TqmbOBEXPacket(std::uint8_t opcode, TqmbBytes&& reused)
+    : bytes_(std::move(reused)) {
+  bytes_.assign({opcode, 0, 0});
+}
+
 TqmbOBEXPacket& TqmbOBEXPacket::Byte(std::uint8_t value) {
   bytes_.push_back(value);
   return *this;
@@ -51,11 +56,18 @@ TqmbOBEXPacket& TqmbOBEXPacket::Word(std::uint16_t value) {
 }
 
 TqmbOBEXPacket& TqmbOBEXPacket::Sequence(std::uint8_t id, std::span<const std::uint8_t> payload) {
+  Room(id, payload.size());
+  std::copy(payload.begin(), payload.end(),
+            bytes_.end() - static_cast<std::ptrdiff_t>(payload.size()));
+  return *this;
+}
+
+TqmbOBEXPacket& TqmbOBEXPacket::Room(std::uint8_t id, std::size_t count) {
   // A header too long for its length field makes the whole packet too long as
   // well.
-  const std::size_t length = QMB_OBEX_FRAME_SIZE + payload.size();
+  const std::size_t length = QMB_OBEX_FRAME_SIZE + count;
   Byte(id).Word(static_cast<std::uint16_t>(std::min(length, QMB_OBEX_MAX_PACKET)));
-  bytes_.insert(bytes_.end(), payload.begin(), payload.end());
+  bytes_.resize(bytes_.size() + count);
   return *this;
 }
 

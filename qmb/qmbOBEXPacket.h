@@ -52,6 +52,9 @@ std::int32_t qmbOBEXResult(std::uint8_t responseCode);
 class TqmbOBEXPacket {
  public:
   explicit TqmbOBEXPacket(std::uint8_t opcode);
+  // Builds in a buffer that held an earlier packet, so that its memory serves
+  // again.
+  TqmbOBEXPacket(std::uint8_t opcode, TqmbBytes&& reused);
 
   // Raw fields that follow the frame (CONNECT's version, flags and size,
   // SETPATH's flags).
@@ -60,6 +63,9 @@ class TqmbOBEXPacket {
   // A text or byte-sequence header: identifier, 16-bit length of the whole
   // header, payload.
   TqmbOBEXPacket& Sequence(std::uint8_t id, std::span<const std::uint8_t> payload);
+  // A byte-sequence header with room for count payload bytes, which the caller
+  // fills in the finished packet.
+  TqmbOBEXPacket& Room(std::uint8_t id, std::size_t count);
   // A four-byte header.
   TqmbOBEXPacket& Int(std::uint8_t id, std::uint32_t value);
 

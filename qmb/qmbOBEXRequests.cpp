@@ -1,6 +1,7 @@
 #include "qmbOBEXRequests.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "qmbOBEXPacket.h"
 
@@ -12,8 +13,7 @@ constexpr char kFolderListingType[] = "x-obex/folder-listing";
 constexpr std::uint8_t kSetPathBackUp = 0x01;
 constexpr std::uint8_t kSetPathDontCreate = 0x02;
 constexpr std::size_t kConnectionIdSize = 5;
-// Frame, Connection-Id and the Body header's own bytes in front of the data.
-constexpr std::size_t kBodyOverhead = QMB_OBEX_FRAME_SIZE + kConnectionIdSize + 3;
+constexpr std::size_t kBodyHeaderSize = 3;
 // OBEX's smallest maximum packet length; it stands in for one that leaves no
 // room for data.
 constexpr std::uint16_t kSmallestMaxPacket = 255;
@@ -63,17 +63,23 @@ std::optional<TqmbBytes> qmbOBEXPutRequest(const TqmbOBEXRequestContext& context
   return packet.Finish();
 }
 
-std::size_t qmbOBEXBodyCapacity(std::uint16_t serverMaxPacket) {
+TqmbOBEXPutBody::TqmbOBEXPutBody(std::uint16_t serverMaxPacket, std::uint32_t connectionId)
+    : connectionId_(connectionId),
+      headers_(QMB_OBEX_FRAME_SIZE + (connectionId != 0 ? kConnectionIdSize : 0) +
+               kBodyHeaderSize) {
   const std::size_t limit =
-      serverMaxPacket > kBodyOverhead ? serverMaxPacket : std::size_t{kSmallestMaxPacket};
-  return limit - kBodyOverhead;
+      serverMaxPacket > headers_ ? serverMaxPacket : std::size_t{kSmallestMaxPacket};
+  capacity_ = limit - headers_;
+  bytes_.reserve(limit);
 }
 
-TqmbBytes qmbOBEXPutBodyRequest(std::uint32_t connectionId, std::span<const std::uint8_t> data) {
-  const bool last = data.empty();
-  TqmbOBEXPacket packet(last ? QMB_OBEX_PUT | QMB_OBEX_FINAL : QMB_OBEX_PUT);
-  WithId(packet, connectionId).Sequence(last ? QMB_OBEX_HI_END_OF_BODY : QMB_OBEX_HI_BODY, data);
-  return *packet.Finish();
+std::span<std::uint8_t> TqmbOBEXPutBody::Next(std::size_t count) {
+  const bool last = count == 0;
+  TqmbOBEXPacket packet(last ? QMB_OBEX_PUT | QMB_OBEX_FINAL : QMB_OBEX_PUT, std::move(bytes_));
+  WithId(packet, connectionId_).Room(last ? QMB_OBEX_HI_END_OF_BODY : QMB_OBEX_HI_BODY, count);
+  // At most the server's maximum, so it always fits a 16-bit length.
+  bytes_ = *packet.Finish();
+  return std::span(bytes_).subspan(headers_);
 }
 
 std::optional<TqmbBytes> qmbOBEXGetRequest(const TqmbOBEXRequestContext& context,

@@ -2,6 +2,7 @@
 // nothing when the request would not fit a 16-bit packet length.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,12 +31,28 @@ TqmbBytes qmbOBEXDisconnectRequest();
 std::optional<TqmbBytes> qmbOBEXPutRequest(const TqmbOBEXRequestContext& context,
                                            const std::string& name, const std::string& type,
                                            const TqmbBytes& who, std::uint32_t objectSize);
-// The most object bytes one body packet carries for a server's maximum packet
-// length.
-std::size_t qmbOBEXBodyCapacity(std::uint16_t serverMaxPacket);
-// A PUT body packet with the given bytes, or the final packet with an empty
-// End-of-Body when there are none.
-TqmbBytes qmbOBEXPutBodyRequest(std::uint32_t connectionId, std::span<const std::uint8_t> data);
+// The body packets of one put, made one after another in a single buffer: the
+// object's bytes are read straight into their place behind the headers, and
+// each packet is filled up to the server's maximum packet length.
+class TqmbOBEXPutBody {
+ public:
+  // The Connection-Id header takes room only when one is sent (not 0).
+  TqmbOBEXPutBody(std::uint16_t serverMaxPacket, std::uint32_t connectionId);
+
+  // The most object bytes one packet carries.
+  std::size_t Capacity() const { return capacity_; }
+  // Makes the next packet for count bytes (at most Capacity) and gives the room
+  // they go into; count 0 makes the final packet with an empty End-of-Body.
+  std::span<std::uint8_t> Next(std::size_t count);
+  // The packet Next made, once its room has been filled.
+  std::span<const std::uint8_t> Packet() const { return bytes_; }
+
+ private:
+  std::uint32_t connectionId_;
+  std::size_t headers_;
+  std::size_t capacity_;
+  TqmbBytes bytes_;
+};
 std::optional<TqmbBytes> qmbOBEXGetRequest(const TqmbOBEXRequestContext& context,
                                            const std::string& name, const std::string& type,
                                            const TqmbBytes& who);

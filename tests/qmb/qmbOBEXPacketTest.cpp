@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "qmbExceptions.h"
@@ -16,6 +17,18 @@ const std::string kListingType = AsciiHex("x-obex/folder-listing") + "00";
 const TqmbOBEXRequestContext kNoId{};
 const TqmbOBEXRequestContext kId42{42, {}};
 const std::vector<std::uint8_t> kTenBytes = Hex("00 01 02 03 04 05 06 07 08 09");
+
+// One body packet of a put to a server that takes packets of any length.
+TqmbBytes PutBody(std::uint32_t connectionId, std::span<const std::uint8_t> data) {
+  TqmbOBEXPutBody body(0xFFFF, connectionId);
+  const std::span<std::uint8_t> room = body.Next(data.size());
+  std::copy(data.begin(), data.end(), room.begin());
+  return TqmbBytes(body.Packet().begin(), body.Packet().end());
+}
+
+std::string PacketHex(const TqmbOBEXPutBody& body) {
+  return ToHex(TqmbBytes(body.Packet().begin(), body.Packet().end()));
+}
 
 struct RequestCase {
   const char* what;
@@ -51,12 +64,12 @@ TEST(OBEXRequests, AreLaidOutByteForByte) {
        },
        "02 00 26 CB 00 00 00 2A 42 00 10 " + kVCardType +
            "4A 00 04 AB C3 01 02 03 04 4C 00 05 01 02"},
-      {"put body", [] { return qmbOBEXPutBodyRequest(0, kTenBytes); },
+      {"put body", [] { return PutBody(0, kTenBytes); },
        "02 00 10 48 00 0D 00 01 02 03 04 05 06 07 08 09"},
-      {"put body with connection id", [] { return qmbOBEXPutBodyRequest(42, Hex("AA BB")); },
+      {"put body with connection id", [] { return PutBody(42, Hex("AA BB")); },
        "02 00 0D CB 00 00 00 2A 48 00 05 AA BB"},
-      {"last put packet", [] { return qmbOBEXPutBodyRequest(0, {}); }, "82 00 06 49 00 03"},
-      {"last put packet with connection id", [] { return qmbOBEXPutBodyRequest(42, {}); },
+      {"last put packet", [] { return PutBody(0, {}); }, "82 00 06 49 00 03"},
+      {"last put packet with connection id", [] { return PutBody(42, {}); },
        "82 00 0B CB 00 00 00 2A 49 00 03"},
       {"get", [] { return qmbOBEXGetRequest(kNoId, "a", "", {}); },
        "83 00 0A 01 00 07 00 61 00 00"},
@@ -107,18 +120,44 @@ TEST(OBEXRequests, ThatOutgrowASixteenBitLengthAreRefused) {
   EXPECT_TRUE(qmbOBEXConnectRequest(4096, TqmbBytes(0xFFFF - 10, 1), {}));
 }
 
-TEST(OBEXRequests, BodyPacketsHoldAtMostTheServerMaximumLessElevenBytes) {
-  const std::pair<std::uint16_t, std::size_t> cases[] = {{255, 244},
-                                                         {256, 245},
-                                                         {0xFFFF, 0xFFFF - 11},
-                                                         {12, 1},
-                                                         // A maximum that leaves no room for data
-                                                         // falls back to OBEX's smallest, 255.
-                                                         {11, 244},
-                                                         {0, 244}};
-  for (const auto& [serverMax, capacity] : cases) {
-    EXPECT_EQ(qmbOBEXBodyCapacity(serverMax), capacity) << serverMax;
+// A body packet fills the server's maximum: the frame and the Body header take six bytes, and a
+// Connection-Id five more only when one is sent.
+TEST(OBEXRequests, BodyPacketsFillTheServerMaximum) {
+  const struct {
+    std::uint16_t serverMax;
+    std::uint32_t connectionId;
+    std::size_t capacity;
+    std::size_t packet;
+  } cases[] = {{255, 0, 249, 255},
+               {255, 42, 244, 255},
+               {1024, 0, 1018, 1024},
+               {1024, 42, 1013, 1024},
+               {0xFFFF, 0, 0xFFFF - 6, 0xFFFF},
+               {7, 0, 1, 7},
+               {12, 42, 1, 12},
+               // A maximum that leaves no room for data falls back to OBEX's smallest, 255.
+               {6, 0, 249, 255},
+               {11, 42, 244, 255},
+               {0, 0, 249, 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.serverMax << " with Connection-Id " << c.connectionId);
+    TqmbOBEXPutBody body(c.serverMax, c.connectionId);
+    EXPECT_EQ(body.Capacity(), c.capacity);
+    body.Next(body.Capacity());
+    EXPECT_EQ(body.Packet().size(), c.packet);
   }
+}
+
+// The buffer serves packet after packet: each is framed for its own data, and the final one is
+// the empty End-of-Body however long the packets before it were.
+TEST(OBEXRequests, BodyPacketsAreFramedAnewInTheirBuffer) {
+  TqmbOBEXPutBody body(9, 0);
+  std::ranges::fill(body.Next(3), 0xAB);
+  EXPECT_EQ(PacketHex(body), ToHex(Hex("02 00 09 48 00 06 AB AB AB")));
+  std::ranges::fill(body.Next(1), 0xCD);
+  EXPECT_EQ(PacketHex(body), ToHex(Hex("02 00 07 48 00 04 CD")));
+  EXPECT_TRUE(body.Next(0).empty());
+  EXPECT_EQ(PacketHex(body), ToHex(Hex("82 00 06 49 00 03")));
 }
 
 TEST(OBEXText, NamesAreBigEndianUtf16WithOneTerminator) {

@@ -234,7 +234,7 @@ TEST_F(OBEXSessionTest, PutIsSplitByTheServerMaximumWithProgressPerContinue) {
   client.Feed(Hex(kSuccess));
   EXPECT_EQ(events, (std::vector<std::string>{"progress 0/10", "progress 10/10", "put 0"}));
 
-  // 600 bytes travel as 244 + 244 + 112.
+  // 600 bytes travel as 249 + 249 + 102, each packet filled to the server's 255.
   Forget();
   std::string large(600, '\0');
   for (std::size_t i = 0; i < large.size(); ++i)
@@ -248,14 +248,60 @@ TEST_F(OBEXSessionTest, PutIsSplitByTheServerMaximumWithProgressPerContinue) {
     lengths.push_back(packet.size());
     received.append(packet.begin() + 6, packet.end());
   }
-  EXPECT_EQ(lengths, (std::vector<std::size_t>{250, 250, 118}));
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{255, 255, 108}));
   EXPECT_EQ(received, large);
-  EXPECT_EQ(events, (std::vector<std::string>{"progress 0/600", "progress 244/600",
-                                              "progress 488/600", "progress 600/600", "put 0"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"progress 0/600", "progress 249/600",
+                                              "progress 498/600", "progress 600/600", "put 0"}));
+}
+
+// Body packets are as long as the server allows; the Connection-Id takes five of those bytes only
+// when the session has one.
+TEST_F(OBEXSessionTest, BodyPacketsFillTheServerMaximumLessTheConnectionIdOnlyWhenSent) {
+  const struct {
+    const char* what;
+    const char* connected;
+    std::size_t size;
+    std::vector<std::size_t> lengths;
+    std::size_t headers;
+  } cases[] = {
+      {"1024 without Connection-Id", "A0 00 07 10 00 04 00", 2100, {1024, 1024, 70, 6}, 6},
+      {"1024 with Connection-Id",
+       "A0 00 0C 10 00 04 00 CB 00 00 00 2A",
+       2100,
+       {1024, 1024, 85, 11},
+       11},
+      {"an object that fills its packets exactly",
+       "A0 00 07 10 00 04 00",
+       2036,
+       {1024, 1024, 6},
+       6},
+      {"the largest maximum", "A0 00 07 10 00 FF FF", 70000, {0xFFFF, 70000 - 0xFFFF + 12, 6}, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(c.connected);
+    std::string object(c.size, '\0');
+    for (std::size_t i = 0; i < object.size(); ++i)
+      object[i] = static_cast<char>(i % 253);
+    ASSERT_EQ(client.PutText("a", object), 0);
+    AnswerWholePut();
+    ASSERT_EQ(events.back(), "put 0");
+    std::vector<std::size_t> lengths;
+    std::string received;
+    for (std::size_t i = 1; i < client.written.size(); ++i) {
+      const auto& packet = client.written[i];
+      lengths.push_back(packet.size());
+      EXPECT_EQ(std::size_t{packet[1]} << 8 | packet[2], packet.size()) << "packet " << i;
+      received.append(packet.begin() + static_cast<std::ptrdiff_t>(c.headers), packet.end());
+    }
+    EXPECT_EQ(lengths, c.lengths);
+    EXPECT_EQ(received, object);
+    client.Disconnect();
+  }
 }
 
 TEST_F(OBEXSessionTest, TheObjectIsReadFromItsStreamOnePacketAheadAtMost) {
-  Open();  // server maximum 256: 245 bytes a packet
+  Open();  // server maximum 256: 250 bytes a packet
   GeneratedObject object(std::uint64_t{64} << 20);
   std::istream stream(&object);
   ASSERT_EQ(client.Put("big", &stream, ""), 0);
@@ -265,7 +311,7 @@ TEST_F(OBEXSessionTest, TheObjectIsReadFromItsStreamOnePacketAheadAtMost) {
   for (int packet = 1; packet <= 100; ++packet) {
     client.Feed(Hex(kContinue));
     const auto& body = client.written.at(static_cast<std::size_t>(packet));
-    ASSERT_EQ(body.size(), 251u);
+    ASSERT_EQ(body.size(), 256u);
     for (std::size_t i = 6; i < body.size(); ++i, ++sent)
       ASSERT_EQ(body[i], GeneratedObject::ByteAt(sent)) << "offset " << sent;
     EXPECT_LE(object.ReadUpTo(), sent + 256) << "after packet " << packet;
@@ -364,13 +410,13 @@ TEST_F(OBEXSessionTest, EachPutAnswerHasTheWholeTimeOutOfItsOwn) {
   EXPECT_EQ(events.back(), "put 0");
 }
 
-// 1000 bytes to a server maximum of 256: the header packet, five body packets, the final packet.
+// 1000 bytes to a server maximum of 256: the header packet, four body packets, the final packet.
 TEST_F(OBEXSessionTest, SilentReceiverTimesOutAtExactlyTheConfiguredTimeWhateverPacketItLeaves) {
   const std::pair<const char*, int> unanswered[] = {{"header packet", 0},
                                                     {"first body packet", 1},
                                                     {"second body packet", 2},
-                                                    {"last body packet", 5},
-                                                    {"final packet", 6}};
+                                                    {"last body packet", 4},
+                                                    {"final packet", 5}};
   for (const auto& [what, continues] : unanswered) {
     client.OBEXParams()->SetTimeout(1000);
     Open();

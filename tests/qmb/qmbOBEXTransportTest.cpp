@@ -126,7 +126,7 @@ TEST_F(OBEXTransportTest, PushesAnObjectInSeveralPacketsWithProgress) {
   client.Disconnect();
   EXPECT_EQ(events,
             (std::vector<std::string>{"connect 0", "obex connect 0", "progress 0/600",
-                                      "progress 245/600", "progress 490/600", "progress 600/600",
+                                      "progress 250/600", "progress 500/600", "progress 600/600",
                                       "put 0", "obex disconnect", "disconnect"}));
 }
 
