@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "qmbEventLoop.h"
+#include "core/qmbEventLoop.h"
 
 namespace qmb {
 

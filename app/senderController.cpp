@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "contentPreparation.h"
+#include "core/qmbErrors.h"
+#include "core/qmbEventLoop.h"
 #include "dbCampaigns.h"
 #include "dbError.h"
 #include "dbSender.h"
 #include "dbTransaction.h"
 #include "messageStrings.h"
-#include "qmbErrors.h"
-#include "qmbEventLoop.h"
 #include "senderControllerTexts.h"
 
 namespace qmb {

@@ -14,9 +14,9 @@
 #include "databaseLink.h"
 #include "preparedFiles.h"
 #include "pushBookings.h"
-#include "qmbAuthenticator.h"
-#include "qmbProximitySender.h"
+#include "sender/qmbProximitySender.h"
 #include "senderView.h"
+#include "stack/qmbAuthenticator.h"
 
 namespace olvenar::db {
 class Transaction;

@@ -1,8 +1,8 @@
 #include "senderControllerTexts.h"
 
+#include "core/qmbConsts.h"
+#include "core/qmbErrors.h"
 #include "dbSender.h"
-#include "qmbConsts.h"
-#include "qmbErrors.h"
 
 namespace qmb {
 namespace {

@@ -1,6 +1,6 @@
 #include "textDecoding.h"
 
-#include "qmbvCardText.h"
+#include "vcard/qmbvCardText.h"
 
 namespace qmb {
 

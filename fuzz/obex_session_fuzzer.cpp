@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "qmbExceptions.h"
+#include "core/qmbExceptions.h"
+#include "core/qmbVirtualLoop.h"
 #include "qmbOBEXTestHelpers.h"
-#include "qmbVirtualLoop.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "qmbSDPParser.h"
+#include "stack/qmbSDPParser.h"
 
 namespace {
 

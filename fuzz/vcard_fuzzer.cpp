@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "qmbvCard.h"
-#include "qmbvCardText.h"
+#include "vcard/qmbvCard.h"
+#include "vcard/qmbvCardText.h"
 
 namespace {
 

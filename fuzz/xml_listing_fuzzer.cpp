@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "qmbOBEXFileSystem.h"
-#include "qmbXML.h"
+#include "obex/qmbOBEXFileSystem.h"
+#include "obex/qmbXML.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "core/qmbErrors.h"
 #include "programEntry.h"
-#include "qmbAPI.h"
-#include "qmbBluetoothDiscovery.h"
-#include "qmbErrors.h"
-#include "qmbQtEventLoop.h"
+#include "qt/qmbQtEventLoop.h"
 #include "scanOptions.h"
 #include "scanReport.h"
+#include "stack/qmbAPI.h"
+#include "stack/qmbBluetoothDiscovery.h"
 #include "toolStacks.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <iostream>
 #include <memory>
 
+#include "core/qmbErrors.h"
 #include "programEntry.h"
-#include "qmbAPI.h"
-#include "qmbBluetoothDiscovery.h"
-#include "qmbErrors.h"
-#include "qmbQtEventLoop.h"
+#include "qt/qmbQtEventLoop.h"
 #include "sendJob.h"
 #include "sendOptions.h"
+#include "stack/qmbAPI.h"
+#include "stack/qmbBluetoothDiscovery.h"
 #include "toolStacks.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "commandLine.h"
-#include "qmbBluetoothStack.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace olvenar {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "qmbBluetoothStack.h"
-#include "qmbErrors.h"
-#include "qmbFuncs.h"
+#include "core/qmbErrors.h"
+#include "core/qmbFuncs.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace olvenar {
 

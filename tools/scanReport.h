@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "qmbBluetoothDiscovery.h"
+#include "stack/qmbBluetoothDiscovery.h"
 
 namespace olvenar {
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "qmbErrors.h"
-#include "qmbFuncs.h"
+#include "core/qmbErrors.h"
+#include "core/qmbFuncs.h"
 
 namespace olvenar {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "qmbBluetoothDiscovery.h"
-#include "qmbOPPClient.h"
+#include "obex/qmbOPPClient.h"
+#include "stack/qmbBluetoothDiscovery.h"
 
 namespace olvenar {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "commandLine.h"
-#include "qmbFuncs.h"
+#include "core/qmbFuncs.h"
 
 namespace olvenar {
 

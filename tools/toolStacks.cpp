@@ -1,6 +1,6 @@
 #include "toolStacks.h"
 
-#include "qmbBluezBackend.h"
+#include "backends/bluez/qmbBluezBackend.h"
 
 namespace olvenar {
 

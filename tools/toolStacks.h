@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "qmbSimAir.h"
+#include "backends/sim/qmbSimAir.h"
 
 namespace olvenar {
 

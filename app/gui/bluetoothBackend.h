@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "appSettings.h"
-#include "qmbSimAir.h"
+#include "backends/sim/qmbSimAir.h"
 
 namespace qmb {
 

@@ -7,6 +7,7 @@
 
 #include "appSettings.h"
 #include "bluetoothBackend.h"
+#include "core/qmbExceptions.h"
 #include "dataFolder.h"
 #include "databaseLogin.h"
 #include "dbSettingsDialog.h"
@@ -17,8 +18,7 @@
 #include "messageBoxes.h"
 #include "messageStrings.h"
 #include "programEntry.h"
-#include "qmbExceptions.h"
-#include "qmbQtEventLoop.h"
+#include "qt/qmbQtEventLoop.h"
 #include "secretStore.h"
 #include "splashWindow.h"
 #include "stopSignals.h"

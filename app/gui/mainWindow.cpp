@@ -24,13 +24,13 @@
 #include <QVBoxLayout>
 
 #include "contentFolders.h"
+#include "core/qmbEventLoop.h"
 #include "dbTransaction.h"
 #include "helpFile.h"
 #include "localizeForm.h"
 #include "mainWindowDialogs.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
-#include "qmbEventLoop.h"
 
 namespace qmb {
 

@@ -9,11 +9,11 @@
 #include <map>
 #include <memory>
 
+#include "core/qmbEventLoop.h"
 #include "mainWindowDialogs.h"
-#include "qmbAPI.h"
-#include "qmbEventLoop.h"
 #include "senderController.h"
 #include "senderView.h"
+#include "stack/qmbAPI.h"
 
 class QAction;
 class QLabel;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QTreeWidget>
 
+#include "core/qmbExceptions.h"
 #include "dbCampaigns.h"
 #include "dbError.h"
 #include "dbTransaction.h"
@@ -10,8 +11,7 @@
 #include "mainWindowDialogs.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
-#include "qmbExceptions.h"
-#include "qmbvCard.h"
+#include "vcard/qmbvCard.h"
 
 namespace qmb {
 

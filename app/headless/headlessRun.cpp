@@ -6,14 +6,14 @@
 
 #include "campaignDatabase.h"
 #include "contentFolders.h"
+#include "core/qmbErrors.h"
 #include "dataFolder.h"
 #include "dbTransaction.h"
 #include "headlessView.h"
 #include "languageFile.h"
 #include "messageStrings.h"
-#include "qmbAPI.h"
-#include "qmbErrors.h"
 #include "senderController.h"
+#include "stack/qmbAPI.h"
 #include "stopSignals.h"
 #include "toolStacks.h"
 

@@ -2,11 +2,11 @@
 #include <QGuiApplication>
 #include <iostream>
 
+#include "core/qmbExceptions.h"
 #include "headlessOptions.h"
 #include "headlessRun.h"
 #include "programEntry.h"
-#include "qmbExceptions.h"
-#include "qmbQtEventLoop.h"
+#include "qt/qmbQtEventLoop.h"
 #include "stopSignals.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <iostream>
 
+#include "backends/sim/qmbSimAir.h"
 #include "dbConnection.h"
 #include "dbTransaction.h"
 #include "mainWindow.h"
@@ -14,8 +15,7 @@
 #include "messageBoxes.h"
 #include "messageStrings.h"
 #include "programEntry.h"
-#include "qmbQtEventLoop.h"
-#include "qmbSimAir.h"
+#include "qt/qmbQtEventLoop.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "qmbAPI.h"
-#include "qmbBluetoothStack.h"
-#include "qmbProximitySender.h"
-#include "qmbSimAir.h"
-#include "qmbVirtualLoop.h"
+#include "backends/sim/qmbSimAir.h"
+#include "core/qmbVirtualLoop.h"
+#include "sender/qmbProximitySender.h"
+#include "stack/qmbAPI.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "qmbvCard.h"
+#include "vcard/qmbvCard.h"
 
 namespace {
 

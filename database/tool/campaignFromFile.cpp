@@ -7,8 +7,8 @@
 #include "contentError.h"
 #include "dbError.h"
 #include "jpegRgb.h"
-#include "qmbvCard.h"
-#include "qmbvCardText.h"
+#include "vcard/qmbvCard.h"
+#include "vcard/qmbvCardText.h"
 
 namespace olvenar::db {
 

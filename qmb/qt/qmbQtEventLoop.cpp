@@ -1,4 +1,4 @@
-#include "qmbQtEventLoop.h"
+#include "qt/qmbQtEventLoop.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "qmbEventLoop.h"
-#include "qmbWorkerSet.h"
+#include "core/qmbEventLoop.h"
+#include "core/qmbWorkerSet.h"
 
 namespace qmb {
 

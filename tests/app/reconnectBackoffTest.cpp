@@ -3,7 +3,7 @@
 #include <chrono>
 #include <vector>
 
-#include "qmbVirtualLoop.h"
+#include "core/qmbVirtualLoop.h"
 #include "reconnectBackoff.h"
 
 namespace qmb {

@@ -16,16 +16,16 @@
 
 #include "CampaignFixture.h"
 #include "SimWire.h"
+#include "backends/sim/qmbSimAir.h"
 #include "contentFolders.h"
+#include "core/qmbVirtualLoop.h"
 #include "dbStatement.h"
 #include "fileHelpers.h"
 #include "messageStrings.h"
-#include "qmbAPI.h"
-#include "qmbBluetoothStack.h"
-#include "qmbSimAir.h"
-#include "qmbVirtualLoop.h"
 #include "senderController.h"
 #include "senderView.h"
+#include "stack/qmbAPI.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace qmb::testing {
 

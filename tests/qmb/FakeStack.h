@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "qmbBluetoothStack.h"
-#include "qmbErrors.h"
-#include "qmbMessages.h"
+#include "core/qmbErrors.h"
+#include "core/qmbMessages.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace qmb::testing {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "FakeStack.h"
-#include "qmbAPI.h"
-#include "qmbBluetoothDiscovery.h"
-#include "qmbProximitySender.h"
-#include "qmbVirtualLoop.h"
+#include "core/qmbVirtualLoop.h"
+#include "sender/qmbProximitySender.h"
+#include "stack/qmbAPI.h"
+#include "stack/qmbBluetoothDiscovery.h"
 
 namespace qmb::testing {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "StackFixture.h"
-#include "qmbAuthenticator.h"
-#include "qmbErrors.h"
-#include "qmbExceptions.h"
-#include "qmbFuncs.h"
+#include "core/qmbErrors.h"
+#include "core/qmbExceptions.h"
+#include "core/qmbFuncs.h"
+#include "stack/qmbAuthenticator.h"
 
 namespace qmb::testing {
 namespace {

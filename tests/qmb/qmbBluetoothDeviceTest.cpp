@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "StackFixture.h"
-#include "qmbBluetoothDiscovery.h"
-#include "qmbErrors.h"
-#include "qmbFuncs.h"
+#include "core/qmbErrors.h"
+#include "core/qmbFuncs.h"
+#include "stack/qmbBluetoothDiscovery.h"
 
 namespace qmb::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "qmbBluetoothDiscovery.h"
+#include "stack/qmbBluetoothDiscovery.h"
 
 namespace qmb {
 namespace {

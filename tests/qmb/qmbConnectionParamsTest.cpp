@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "qmbConnectionParams.h"
-#include "qmbConnections.h"
-#include "qmbExceptions.h"
+#include "connections/qmbConnectionParams.h"
+#include "connections/qmbConnections.h"
+#include "core/qmbExceptions.h"
 
 namespace qmb::testing {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "StackFixture.h"
-#include "qmbConnections.h"
-#include "qmbErrors.h"
-#include "qmbSerialPort.h"
+#include "connections/qmbConnections.h"
+#include "connections/qmbSerialPort.h"
+#include "core/qmbErrors.h"
 
 namespace qmb::testing {
 namespace {

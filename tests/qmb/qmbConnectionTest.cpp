@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "StackFixture.h"
-#include "qmbAuthenticator.h"
-#include "qmbConnections.h"
-#include "qmbErrors.h"
-#include "qmbExceptions.h"
+#include "connections/qmbConnections.h"
+#include "core/qmbErrors.h"
+#include "core/qmbExceptions.h"
+#include "stack/qmbAuthenticator.h"
 
 namespace qmb::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "qmbErrors.h"
+#include "core/qmbErrors.h"
 
 namespace qmb {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "qmbSink.h"
-#include "qmbVirtualLoop.h"
+#include "core/qmbSink.h"
+#include "core/qmbVirtualLoop.h"
 
 namespace qmb {
 namespace {

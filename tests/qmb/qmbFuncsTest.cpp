@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "qmbBluetoothDiscovery.h"
-#include "qmbFuncs.h"
-#include "qmbUUIDs.h"
+#include "core/qmbFuncs.h"
+#include "core/qmbUUIDs.h"
+#include "stack/qmbBluetoothDiscovery.h"
 
 namespace qmb {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "qmbExceptions.h"
-#include "qmbOBEXFileSystem.h"
+#include "core/qmbExceptions.h"
+#include "obex/qmbOBEXFileSystem.h"
 
 namespace qmb::testing {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "qmbExceptions.h"
-#include "qmbOBEXPacket.h"
-#include "qmbOBEXRequests.h"
-#include "qmbOBEXResponses.h"
+#include "core/qmbExceptions.h"
+#include "obex/qmbOBEXPacket.h"
+#include "obex/qmbOBEXRequests.h"
+#include "obex/qmbOBEXResponses.h"
 #include "qmbOBEXTestHelpers.h"
 
 namespace qmb::testing {

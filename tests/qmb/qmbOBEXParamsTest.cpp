@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "StackFixture.h"
-#include "qmbExceptions.h"
-#include "qmbOPPClient.h"
+#include "core/qmbExceptions.h"
+#include "obex/qmbOPPClient.h"
 
 namespace qmb::testing {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-#include "qmbExceptions.h"
+#include "core/qmbExceptions.h"
+#include "core/qmbVirtualLoop.h"
 #include "qmbOBEXTestHelpers.h"
-#include "qmbVirtualLoop.h"
 
 namespace qmb::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "qmbOPPClient.h"
+#include "obex/qmbOPPClient.h"
 
 namespace qmb::testing {
 

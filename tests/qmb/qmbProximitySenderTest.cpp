@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "StackFixture.h"
-#include "qmbFuncs.h"
-#include "qmbMessages.h"
-#include "qmbProximitySender.h"
+#include "core/qmbFuncs.h"
+#include "core/qmbMessages.h"
+#include "sender/qmbProximitySender.h"
 
 namespace qmb::testing {
 namespace {

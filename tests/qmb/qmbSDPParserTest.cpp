@@ -1,4 +1,4 @@
-#include "qmbSDPParser.h"
+#include "stack/qmbSDPParser.h"
 
 #include <gtest/gtest.h>
 

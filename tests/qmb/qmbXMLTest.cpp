@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "qmbXML.h"
+#include "obex/qmbXML.h"
 
 namespace qmb::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "qmbvCard.h"
+#include "vcard/qmbvCard.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "qmbvCardText.h"
+#include "vcard/qmbvCardText.h"
 
 namespace qmb {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <sstream>
 
-#include "qmbAPI.h"
-#include "qmbSimAir.h"
-#include "qmbVirtualLoop.h"
+#include "backends/sim/qmbSimAir.h"
+#include "core/qmbVirtualLoop.h"
 #include "scanOptions.h"
 #include "scanReport.h"
+#include "stack/qmbAPI.h"
 
 namespace olvenar {
 namespace {

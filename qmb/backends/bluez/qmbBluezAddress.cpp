@@ -1,9 +1,9 @@
-#include "qmbBluezAddress.h"
+#include "backends/bluez/qmbBluezAddress.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "qmbFuncs.h"
+#include "core/qmbFuncs.h"
 
 namespace qmb {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "qmbConsts.h"
+#include "core/qmbConsts.h"
 
 namespace qmb {
 

@@ -1,10 +1,10 @@
-#include "qmbBluezAgent.h"
+#include "backends/bluez/qmbBluezAgent.h"
 
 #include <string_view>
 
-#include "qmbBluezAddress.h"
-#include "qmbBluezMessages.h"
-#include "qmbFuncs.h"
+#include "backends/bluez/qmbBluezAddress.h"
+#include "backends/bluez/qmbBluezMessages.h"
+#include "core/qmbFuncs.h"
 
 namespace qmb {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "qmbBluetoothStack.h"
-#include "qmbBluezBus.h"
+#include "backends/bluez/qmbBluezBus.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace qmb {
 

@@ -1,12 +1,12 @@
-#include "qmbBluezBackend.h"
+#include "backends/bluez/qmbBluezBackend.h"
 
 #include <string_view>
 
-#include "qmbBluezAddress.h"
-#include "qmbBluezMessages.h"
-#include "qmbBluezRfcomm.h"
-#include "qmbBluezSdp.h"
-#include "qmbErrors.h"
+#include "backends/bluez/qmbBluezAddress.h"
+#include "backends/bluez/qmbBluezMessages.h"
+#include "backends/bluez/qmbBluezRfcomm.h"
+#include "backends/bluez/qmbBluezSdp.h"
+#include "core/qmbErrors.h"
 
 namespace qmb {
 

@@ -9,11 +9,11 @@
 #include <mutex>
 #include <string>
 
-#include "qmbBluetoothStack.h"
-#include "qmbBluezAgent.h"
-#include "qmbBluezBus.h"
-#include "qmbBluezObjects.h"
-#include "qmbEventLoop.h"
+#include "backends/bluez/qmbBluezAgent.h"
+#include "backends/bluez/qmbBluezBus.h"
+#include "backends/bluez/qmbBluezObjects.h"
+#include "core/qmbEventLoop.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace qmb {
 

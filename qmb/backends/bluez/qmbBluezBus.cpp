@@ -1,4 +1,4 @@
-#include "qmbBluezBus.h"
+#include "backends/bluez/qmbBluezBus.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "qmbFd.h"
+#include "core/qmbFd.h"
 
 namespace qmb {
 

@@ -1,4 +1,4 @@
-#include "qmbBluezMessages.h"
+#include "backends/bluez/qmbBluezMessages.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "qmbBluezObjects.h"
+#include "backends/bluez/qmbBluezObjects.h"
 
 #include <algorithm>
 
-#include "qmbBluezAddress.h"
+#include "backends/bluez/qmbBluezAddress.h"
 
 namespace qmb {
 

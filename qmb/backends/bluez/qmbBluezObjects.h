@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "qmbBluezMessages.h"
-#include "qmbConsts.h"
+#include "backends/bluez/qmbBluezMessages.h"
+#include "core/qmbConsts.h"
 
 namespace qmb {
 

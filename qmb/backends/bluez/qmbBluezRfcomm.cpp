@@ -1,4 +1,4 @@
-#include "qmbBluezRfcomm.h"
+#include "backends/bluez/qmbBluezRfcomm.h"
 
 #include <bluetooth/bluetooth.h>
 #include <bluetooth/rfcomm.h>
@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <utility>
 
-#include "qmbBluezAddress.h"
-#include "qmbErrors.h"
-#include "qmbFd.h"
+#include "backends/bluez/qmbBluezAddress.h"
+#include "core/qmbErrors.h"
+#include "core/qmbFd.h"
 
 namespace qmb {
 

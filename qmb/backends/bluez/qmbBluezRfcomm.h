@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <stop_token>
 
-#include "qmbBluetoothStack.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace qmb {
 

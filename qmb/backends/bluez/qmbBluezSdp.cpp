@@ -1,10 +1,10 @@
-#include "qmbBluezSdp.h"
+#include "backends/bluez/qmbBluezSdp.h"
 
 #include <bluetooth/sdp_lib.h>
 
 #include <cstdlib>
 
-#include "qmbBluezAddress.h"
+#include "backends/bluez/qmbBluezAddress.h"
 
 namespace qmb {
 

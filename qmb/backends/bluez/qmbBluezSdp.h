@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qmbBluetoothStack.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace qmb {
 

@@ -1,11 +1,11 @@
-#include "qmbSimAir.h"
+#include "backends/sim/qmbSimAir.h"
 
-#include "qmbBluetoothStack.h"
-#include "qmbSimDepartures.h"
-#include "qmbSimPhones.h"
-#include "qmbSimPushServers.h"
-#include "qmbSimRadio.h"
-#include "qmbSimScenarioReader.h"
+#include "backends/sim/qmbSimDepartures.h"
+#include "backends/sim/qmbSimPhones.h"
+#include "backends/sim/qmbSimPushServers.h"
+#include "backends/sim/qmbSimRadio.h"
+#include "backends/sim/qmbSimScenarioReader.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace qmb {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "qmbSimScenario.h"
+#include "backends/sim/qmbSimScenario.h"
 
 namespace qmb {
 

@@ -1,4 +1,4 @@
-#include "qmbSimDepartures.h"
+#include "backends/sim/qmbSimDepartures.h"
 
 #include <algorithm>
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "qmbEventLoop.h"
-#include "qmbSimPhones.h"
-#include "qmbSimPushServers.h"
-#include "qmbSimTimeline.h"
+#include "backends/sim/qmbSimPhones.h"
+#include "backends/sim/qmbSimPushServers.h"
+#include "backends/sim/qmbSimTimeline.h"
+#include "core/qmbEventLoop.h"
 
 namespace qmb {
 

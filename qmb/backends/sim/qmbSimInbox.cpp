@@ -1,4 +1,4 @@
-#include "qmbSimInbox.h"
+#include "backends/sim/qmbSimInbox.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "qmbFd.h"
+#include "core/qmbFd.h"
 
 namespace qmb {
 

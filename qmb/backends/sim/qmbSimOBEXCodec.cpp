@@ -1,4 +1,4 @@
-#include "qmbSimOBEXCodec.h"
+#include "backends/sim/qmbSimOBEXCodec.h"
 
 #include <iconv.h>
 

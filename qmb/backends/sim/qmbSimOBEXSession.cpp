@@ -1,4 +1,4 @@
-#include "qmbSimOBEXSession.h"
+#include "backends/sim/qmbSimOBEXSession.h"
 
 namespace qmb {
 

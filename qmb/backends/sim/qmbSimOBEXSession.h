@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "qmbSimInbox.h"
-#include "qmbSimOBEXCodec.h"
-#include "qmbSimScenario.h"
+#include "backends/sim/qmbSimInbox.h"
+#include "backends/sim/qmbSimOBEXCodec.h"
+#include "backends/sim/qmbSimScenario.h"
 
 namespace qmb {
 

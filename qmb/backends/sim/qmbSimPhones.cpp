@@ -1,4 +1,4 @@
-#include "qmbSimPhones.h"
+#include "backends/sim/qmbSimPhones.h"
 
 namespace qmb {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "qmbSimScenario.h"
-#include "qmbSimTimeline.h"
+#include "backends/sim/qmbSimScenario.h"
+#include "backends/sim/qmbSimTimeline.h"
 
 namespace qmb {
 

@@ -1,4 +1,4 @@
-#include "qmbSimPushLink.h"
+#include "backends/sim/qmbSimPushLink.h"
 
 #include <sys/socket.h>
 
@@ -6,7 +6,7 @@
 #include <array>
 #include <cerrno>
 
-#include "qmbSimSockets.h"
+#include "backends/sim/qmbSimSockets.h"
 
 namespace qmb {
 

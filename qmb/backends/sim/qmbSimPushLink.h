@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "qmbFd.h"
-#include "qmbSimOBEXSession.h"
-#include "qmbSimScenario.h"
+#include "backends/sim/qmbSimOBEXSession.h"
+#include "backends/sim/qmbSimScenario.h"
+#include "core/qmbFd.h"
 
 namespace qmb {
 

@@ -1,4 +1,4 @@
-#include "qmbSimPushReader.h"
+#include "backends/sim/qmbSimPushReader.h"
 
 #include <arpa/inet.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "qmbFuncs.h"
-#include "qmbSDPParser.h"
+#include "core/qmbFuncs.h"
+#include "stack/qmbSDPParser.h"
 
 namespace qmb {
 

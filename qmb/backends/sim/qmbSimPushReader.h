@@ -19,8 +19,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "qmbSimScenario.h"
-#include "qmbSimScenarioField.h"
+#include "backends/sim/qmbSimScenario.h"
+#include "backends/sim/qmbSimScenarioField.h"
 
 namespace qmb {
 

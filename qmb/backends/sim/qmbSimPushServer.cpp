@@ -1,4 +1,4 @@
-#include "qmbSimPushServer.h"
+#include "backends/sim/qmbSimPushServer.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "qmbSimPushLink.h"
-#include "qmbSimSockets.h"
+#include "backends/sim/qmbSimPushLink.h"
+#include "backends/sim/qmbSimSockets.h"
 
 namespace qmb {
 

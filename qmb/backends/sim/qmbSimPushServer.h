@@ -7,8 +7,8 @@
 #include <stop_token>
 #include <thread>
 
-#include "qmbFd.h"
-#include "qmbSimScenario.h"
+#include "backends/sim/qmbSimScenario.h"
+#include "core/qmbFd.h"
 
 namespace qmb {
 

@@ -1,4 +1,4 @@
-#include "qmbSimPushServers.h"
+#include "backends/sim/qmbSimPushServers.h"
 
 #include <sys/resource.h>
 

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <vector>
 
-#include "qmbFd.h"
-#include "qmbSimPushServer.h"
-#include "qmbSimScenario.h"
+#include "backends/sim/qmbSimPushServer.h"
+#include "backends/sim/qmbSimScenario.h"
+#include "core/qmbFd.h"
 
 namespace qmb {
 

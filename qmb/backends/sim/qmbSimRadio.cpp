@@ -1,10 +1,10 @@
-#include "qmbSimRadio.h"
+#include "backends/sim/qmbSimRadio.h"
 
 #include <algorithm>
 
-#include "qmbErrors.h"
-#include "qmbMessages.h"
-#include "qmbSimRecords.h"
+#include "backends/sim/qmbSimRecords.h"
+#include "core/qmbErrors.h"
+#include "core/qmbMessages.h"
 
 namespace qmb {
 

@@ -6,11 +6,11 @@
 #include <mutex>
 #include <set>
 
-#include "qmbBluetoothStack.h"
-#include "qmbSimPhones.h"
-#include "qmbSimPushServers.h"
-#include "qmbSimScenario.h"
-#include "qmbSimTimeline.h"
+#include "backends/sim/qmbSimPhones.h"
+#include "backends/sim/qmbSimPushServers.h"
+#include "backends/sim/qmbSimScenario.h"
+#include "backends/sim/qmbSimTimeline.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace qmb {
 

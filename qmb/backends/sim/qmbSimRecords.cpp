@@ -1,4 +1,4 @@
-#include "qmbSimRecords.h"
+#include "backends/sim/qmbSimRecords.h"
 
 #include <bluetooth/bluetooth.h>
 #include <bluetooth/sdp.h>
@@ -7,8 +7,8 @@
 #include <memory>
 #include <new>
 
-#include "qmbBluezSdp.h"
-#include "qmbSDPParser.h"
+#include "backends/bluez/qmbBluezSdp.h"
+#include "stack/qmbSDPParser.h"
 
 namespace qmb {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "qmbUUIDs.h"
+#include "core/qmbUUIDs.h"
 
 namespace qmb {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "qmbConsts.h"
-#include "qmbExceptions.h"
+#include "core/qmbConsts.h"
+#include "core/qmbExceptions.h"
 
 namespace qmb {
 

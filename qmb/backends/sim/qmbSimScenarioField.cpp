@@ -1,8 +1,8 @@
-#include "qmbSimScenarioField.h"
+#include "backends/sim/qmbSimScenarioField.h"
 
 #include <charconv>
 
-#include "qmbSimScenario.h"
+#include "backends/sim/qmbSimScenario.h"
 
 namespace qmb {
 

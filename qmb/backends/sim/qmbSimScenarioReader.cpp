@@ -1,13 +1,13 @@
-#include "qmbSimScenarioReader.h"
+#include "backends/sim/qmbSimScenarioReader.h"
 
 #include <fstream>
 #include <set>
 #include <sstream>
 
-#include "qmbFuncs.h"
-#include "qmbSimPushReader.h"
-#include "qmbSimRecords.h"
-#include "qmbSimScenarioField.h"
+#include "backends/sim/qmbSimPushReader.h"
+#include "backends/sim/qmbSimRecords.h"
+#include "backends/sim/qmbSimScenarioField.h"
+#include "core/qmbFuncs.h"
 
 namespace qmb {
 

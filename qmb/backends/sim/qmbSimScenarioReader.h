@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "qmbSimScenario.h"
+#include "backends/sim/qmbSimScenario.h"
 
 namespace qmb {
 

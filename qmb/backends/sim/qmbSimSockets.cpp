@@ -1,4 +1,4 @@
-#include "qmbSimSockets.h"
+#include "backends/sim/qmbSimSockets.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

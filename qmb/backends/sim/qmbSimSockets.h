@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "qmbFd.h"
+#include "core/qmbFd.h"
 
 namespace qmb {
 

@@ -1,4 +1,4 @@
-#include "qmbSimTimeline.h"
+#include "backends/sim/qmbSimTimeline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "qmbEventLoop.h"
-#include "qmbSimScenario.h"
+#include "backends/sim/qmbSimScenario.h"
+#include "core/qmbEventLoop.h"
 
 namespace qmb {
 

@@ -16,7 +16,9 @@
 
 #include "CampaignFixture.h"
 #include "SimWire.h"
+#include "backends/sim/qmbSimAir.h"
 #include "contentFolders.h"
+#include "core/qmbVirtualLoop.h"
 #include "dbSender.h"
 #include "fileHelpers.h"
 #include "guiTestDoubles.h"
@@ -24,9 +26,7 @@
 #include "mainWindowDialogs.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
-#include "qmbBluetoothStack.h"
-#include "qmbSimAir.h"
-#include "qmbVirtualLoop.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace qmb::testing {
 namespace {

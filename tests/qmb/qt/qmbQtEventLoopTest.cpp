@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "qmbQtEventLoop.h"
-#include "qmbSink.h"
+#include "core/qmbSink.h"
+#include "qt/qmbQtEventLoop.h"
 
 namespace qmb {
 namespace {

@@ -1,7 +1,7 @@
 #include <cstdlib>
 
+#include "core/qmbErrors.h"
 #include "qmbBluezFixture.h"
-#include "qmbErrors.h"
 
 namespace qmb {
 namespace {

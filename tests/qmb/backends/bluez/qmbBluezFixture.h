@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "qmbBluezBackend.h"
+#include "backends/bluez/qmbBluezBackend.h"
+#include "core/qmbFuncs.h"
+#include "core/qmbMessages.h"
+#include "core/qmbSink.h"
+#include "core/qmbVirtualLoop.h"
 #include "qmbBluezMock.h"
-#include "qmbFuncs.h"
-#include "qmbMessages.h"
-#include "qmbSink.h"
-#include "qmbVirtualLoop.h"
 
 namespace qmb {
 

@@ -1,8 +1,8 @@
 #include <mutex>
 #include <tuple>
 
+#include "core/qmbErrors.h"
 #include "qmbBluezFixture.h"
-#include "qmbErrors.h"
 
 namespace qmb {
 namespace {

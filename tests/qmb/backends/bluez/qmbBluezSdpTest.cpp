@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "qmbBluezSdp.h"
+#include "backends/bluez/qmbBluezSdp.h"
 
 namespace qmb {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "qmbBluetoothStack.h"
-#include "qmbFuncs.h"
-#include "qmbSimAir.h"
-#include "qmbVirtualLoop.h"
+#include "backends/sim/qmbSimAir.h"
+#include "core/qmbFuncs.h"
+#include "core/qmbVirtualLoop.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace qmb::testing {
 

@@ -5,8 +5,8 @@
 
 #include "SimAirFixture.h"
 #include "SimWire.h"
-#include "qmbAPI.h"
-#include "qmbProximityDevice.h"
+#include "sender/qmbProximityDevice.h"
+#include "stack/qmbAPI.h"
 
 namespace qmb::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include "../../StackFixture.h"
 #include "SimAirFixture.h"
 #include "SimWire.h"
-#include "qmbAPI.h"
-#include "qmbProximitySender.h"
+#include "sender/qmbProximitySender.h"
+#include "stack/qmbAPI.h"
 
 namespace qmb::testing {
 namespace {

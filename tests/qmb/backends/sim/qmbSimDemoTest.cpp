@@ -4,7 +4,7 @@
 #include <set>
 
 #include "SimAirFixture.h"
-#include "qmbSDPParser.h"
+#include "stack/qmbSDPParser.h"
 
 namespace qmb::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "SimWire.h"
-#include "qmbSimInbox.h"
+#include "backends/sim/qmbSimInbox.h"
 
 namespace qmb::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "SimWire.h"
-#include "qmbSimOBEXCodec.h"
+#include "backends/sim/qmbSimOBEXCodec.h"
 
 namespace qmb::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "SimAirFixture.h"
-#include "qmbErrors.h"
+#include "core/qmbErrors.h"
 
 namespace qmb::testing {
 namespace {

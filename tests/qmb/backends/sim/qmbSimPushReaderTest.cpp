@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "qmbSimScenarioReader.h"
+#include "backends/sim/qmbSimScenarioReader.h"
 
 namespace qmb {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "SimAirFixture.h"
 #include "SimWire.h"
-#include "qmbErrors.h"
-#include "qmbSimPushServers.h"
+#include "backends/sim/qmbSimPushServers.h"
+#include "core/qmbErrors.h"
 
 namespace qmb::testing {
 namespace {

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 
 #include "SimAirFixture.h"
-#include "qmbAPI.h"
-#include "qmbBluetoothDiscovery.h"
-#include "qmbErrors.h"
-#include "qmbMessages.h"
+#include "core/qmbErrors.h"
+#include "core/qmbMessages.h"
+#include "stack/qmbAPI.h"
+#include "stack/qmbBluetoothDiscovery.h"
 
 namespace qmb::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "qmbFuncs.h"
-#include "qmbSimScenarioReader.h"
+#include "backends/sim/qmbSimScenarioReader.h"
+#include "core/qmbFuncs.h"
 
 namespace qmb {
 namespace {

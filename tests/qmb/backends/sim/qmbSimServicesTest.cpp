@@ -2,8 +2,8 @@
 
 #include "SimAirFixture.h"
 #include "SimWire.h"
-#include "qmbSDPParser.h"
-#include "qmbSimRecords.h"
+#include "backends/sim/qmbSimRecords.h"
+#include "stack/qmbSDPParser.h"
 
 namespace qmb::testing {
 namespace {

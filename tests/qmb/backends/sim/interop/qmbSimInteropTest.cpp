@@ -8,8 +8,8 @@
 #include "ObexTestServer.h"
 #include "SimAirFixture.h"
 #include "SimWire.h"
-#include "qmbAPI.h"
-#include "qmbOPPClient.h"
+#include "obex/qmbOPPClient.h"
+#include "stack/qmbAPI.h"
 
 namespace qmb::testing {
 namespace {
