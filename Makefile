@@ -16,9 +16,11 @@ CMAKE_FLAGS := -G Ninja -DOLVENAR_WERROR=$(WERROR)
 setup:
 	bash scripts/install-deps.sh
 
+CONFIGURE_RELEASE := cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DOLVENAR_TESTS=OFF -DOLVENAR_BENCHMARKS=OFF
+
 build:
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLVENAR_TESTS=OFF \
-	  -DOLVENAR_BENCHMARKS=OFF
+	$(CONFIGURE_RELEASE)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The tests run in a debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -28,8 +30,11 @@ test:
 	cd $(TEST_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The release build's headless runner for SOAK_MINUTES on a thousand simulated phones against a fresh
-# database on the loopback Firebird server, then one PASS or FAIL line per check (bench/soak/).
-soak: build
+# database on the loopback Firebird server, then one PASS or FAIL line per check (bench/soak/). Only
+# the two programs it runs are built.
+soak:
+	$(CONFIGURE_RELEASE)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target olvenar-headless olvenar-db
 	python3 bench/soak/soak.py $(BUILD_DIR) $(SOAK_MINUTES) build/soak
 
 # The set-up does what an installer does: default settings and the default local database. On a

@@ -6,13 +6,16 @@ import statistics
 # the resident size at the end of the warm-up, and a floor for allocator noise.
 RSS_GROWTH_SHARE = 0.05
 RSS_GROWTH_FLOOR_MIB = 4
-WARM_UP_SHARE = 0.2
 # No transaction may stay open longer than this: every unit of work of the runner commits, and a
 # radio's cycle, the longest stretch between two of them, is far shorter.
 TRANSACTION_AGE_SECONDS = 30
-# A kiosk PC runs the sender next to other work: the runner, its simulated phones included, should
-# leave most of one core free. The database server's share is not in it.
-CPU_SHARE_BOUND = 0.25
+# A kiosk PC's core also serves the system, the database server and other work: the runner, its
+# thousand simulated phones included, takes about 4 % of one core here. The bound leaves room for a
+# slower machine, while a busy loop or a storm of timers, the faults this catches, takes far more.
+# The database server's share is not in it.
+CPU_SHARE_BOUND = 0.15
+# A prepared file lives from the phone's acceptance to its booking, within one cycle of its radio.
+PREPARED_FILE_SECONDS = 60
 # A stop releases everything at once; waiting longer than this is a hang.
 STOP_SECONDS = 60
 
@@ -24,16 +27,17 @@ def released(database):
     return not any(counts.values()), detail
 
 
-def prepared_files(samples, left_over, bound):
+def prepared_files(samples, left_over):
     most = max(sample.prepared_files for sample in samples)
-    detail = '%d left in the work folders after the stop; at most %d at once during the run ' \
-             '(bound %d)' % (left_over, most, bound)
-    return left_over == 0 and most <= bound, detail
+    oldest = max(sample.oldest_prepared_seconds for sample in samples)
+    detail = '%d left in the work folders after the stop; during the run at most %d at once, ' \
+             'the oldest %.0f s old (bound %d s)' % (left_over, most, oldest, PREPARED_FILE_SECONDS)
+    return left_over == 0 and oldest <= PREPARED_FILE_SECONDS, detail
 
 
-def memory(samples):
+def memory(samples, warm_up_seconds):
     '''The mean of the last quarter of the samples after the warm-up against its first quarter.'''
-    warm = [s for s in samples if s.seconds >= WARM_UP_SHARE * samples[-1].seconds]
+    warm = [s for s in samples if s.seconds >= warm_up_seconds]
     if len(warm) < 4:
         return False, 'only %d samples after the warm-up' % len(warm)
     quarter = len(warm) // 4

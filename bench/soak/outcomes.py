@@ -14,12 +14,19 @@ NATURAL_RESULT = {'accept': 0, 'refuse': 2, 'forbid': 2, 'drop': 2, 'silent': 1}
 RESULT_OF_LINE = {'Success': 0, 'Ignored': 1, 'Rejected': 2}
 FOUND = 'Found "'
 # A phone that stays this long gets every campaign at least once: two campaigns take turns on a
-# radio, and a cycle (inquiry, delay, the slowest push, sleep) takes well under 20 s.
-COVERED_SECONDS = 45
+# radio, and a cycle (inquiry, delay, pushes, sleep) takes up to 30 s in this air.
+COVERED_SECONDS = 90
 # Pushes in the last seconds before the stop may still be under way and go unbooked.
 STOP_MARGIN_SECONDS = 15
 # Slack on either side of a booking time when asking whether the phone was surely there.
 PRESENCE_SLACK_SECONDS = 1.0
+
+
+@dataclasses.dataclass
+class Campaign:
+    uses_coupon: bool
+    file_name: str
+    content: bytes  # what a phone must receive; None where it differs per phone
 
 
 @dataclasses.dataclass
@@ -170,13 +177,6 @@ def faults_of_delivery(phone, campaigns, book, inbox_root):
     return faults
 
 
-@dataclasses.dataclass
-class Campaign:
-    uses_coupon: bool
-    file_name: str
-    content: bytes  # what a phone must receive; None where it differs per phone
-
-
 def check_outcomes(run, database, campaigns):
     '''run: the soak run (scenario, run_seconds, air_delay, scenario_seconds, log, inbox_root).
     Returns (passed, detail).'''
@@ -185,8 +185,12 @@ def check_outcomes(run, database, campaigns):
     book = Book(database, run.scenario_seconds)
     log_results, found = read_log(run.log)
     faults = []
+    covered = departed = 0
     for index, profile in enumerate(run.scenario['phones']):
         phone = Phone(index, profile, run.run_seconds)
+        covered += phone.longest_stay(run.air_delay) >= COVERED_SECONDS
+        departed += sum(b.result != NATURAL_RESULT[phone.behaviour]
+                        for c in campaigns for b in book.history.get((phone.address, c), []))
         phone_faults = faults_against_log(phone, book, campaigns, log_results, found)
         phone_faults += faults_of_delivery(phone, campaigns, book, run.inbox_root)
         for campaign_id, campaign in campaigns.items():
@@ -196,8 +200,10 @@ def check_outcomes(run, database, campaigns):
         faults += ['%s (%s): %s' % (phone.address, phone.behaviour, f) for f in phone_faults]
     results = collections.Counter(b.result for bookings in book.history.values() for b in bookings)
     phones = {mac for mac, _ in book.history}
-    detail = '%d of %d phones pushed: %d successes, %d ignored, %d rejected' % (
-        len(phones), len(run.scenario['phones']), results[0], results[1], results[2])
+    detail = '%d of %d phones pushed: %d successes, %d ignored, %d rejected (%d because the ' \
+        'phone left); %d phones stayed %d s and got every campaign' % (
+            len(phones), len(run.scenario['phones']), results[0], results[1], results[2], departed,
+            covered, COVERED_SECONDS)
     if faults:
         return False, '%s; %d faults, first: %s' % (detail, len(faults), '; '.join(faults[:5]))
-    return True, detail + '; each as its behaviour and presence imply, as printed'
+    return True, detail + '; each booked as its behaviour implies and as printed'

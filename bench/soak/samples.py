@@ -17,6 +17,7 @@ class Sample:
     open_files: int
     threads: int
     prepared_files: int
+    oldest_prepared_seconds: float  # age of the oldest prepared file, 0 without any
     oldest_active: int
     next_transaction: int
 
@@ -37,12 +38,25 @@ def _status(pid):
     return values
 
 
-def count_files(folders):
-    return sum(len(files) for folder in folders for _, _, files in os.walk(folder))
+def files_below(folders):
+    return [os.path.join(path, name) for folder in folders
+            for path, _, names in os.walk(folder) for name in names]
+
+
+def _oldest_age(paths):
+    now = time.time()
+    ages = []
+    for path in paths:
+        try:
+            ages.append(now - os.stat(path).st_mtime)
+        except FileNotFoundError:  # booked and deleted meanwhile
+            pass
+    return max(ages, default=0.0)
 
 
 def take(pid, started, work_folders, database):
     status = _status(pid)
+    prepared = files_below(work_folders)
     oldest_active, next_transaction = database.rows(
         ['MON$OLDEST_ACTIVE', 'MON$NEXT_TRANSACTION'], 'from MON$DATABASE')[0]
     return Sample(seconds=time.monotonic() - started,
@@ -50,7 +64,8 @@ def take(pid, started, work_folders, database):
                   cpu_seconds=cpu_seconds(pid),
                   open_files=len(os.listdir('/proc/%d/fd' % pid)),
                   threads=int(status['Threads'][0]),
-                  prepared_files=count_files(work_folders),
+                  prepared_files=len(prepared),
+                  oldest_prepared_seconds=_oldest_age(prepared),
                   oldest_active=int(oldest_active),
                   next_transaction=int(next_transaction))
 

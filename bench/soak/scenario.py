@@ -26,8 +26,9 @@ MAX_VISITS = 3
 # longer than any push keeps a returning phone's visits apart.
 VISIT_SHARES, MIN_VISIT_SECONDS = (0.10, 0.30), 20
 GAP_SHARES, MIN_GAP_SECONDS = (0.05, 0.20), 20
-# Arrivals fall in the first part of the run, so late visits still see a few cycles.
-ARRIVAL_SHARE = 0.6
+# First arrivals fall in the first part of the run: a simulated phone's server costs the runner's
+# process memory once it first serves a link, so the rest of the run shows the steady state.
+ARRIVAL_SHARE = 0.3
 # The drop happens inside the first PUT of either campaign: CONNECT is 7 bytes.
 DROP_AFTER_BYTES = (8, 150)
 
@@ -94,6 +95,11 @@ def _phone(index, home, seconds, rng):
         'services': [{'uuid': '0x1105', 'channel': rng.randint(1, 30), 'name': 'OBEX Object Push'}],
         'push': _push(behaviour, index, rng),
     }
+
+
+def last_arrival(air):
+    '''When the last phone first comes into range, in seconds.'''
+    return max(phone['present'][0][0] for phone in air['phones'])
 
 
 def make_scenario(seconds):

@@ -1,11 +1,20 @@
 '''The soak run: olvenar-headless for MINUTES on the simulated air of scenario.py, against a fresh
 database on the loopback Firebird server, stopped with SIGTERM; then one line per check,
-"PASS name: detail" or "FAIL name: detail", and a non-zero exit on any FAIL.
+"PASS name: detail" or "FAIL name: detail", and a non-zero exit on any FAIL:
+  stop            the runner ends at once with status 0 and reports no error
+  outcomes        every phone's bookings follow from its behaviour and presence (outcomes.py)
+  released        no campaign lock, busy phone or pending coupon is left
+  prepared-files  none is left in the work folders, and none outlived a cycle during the run
+  memory          the resident size does not grow after the warm-up
+  transactions    the oldest active transaction keeps advancing: none stays open
+  cpu             the runner's share of one core stays below a bound
+While it runs, the samples of samples.py are taken and printed.
 
   python3 bench/soak/soak.py BUILD_DIR MINUTES OUT_DIR
 
 Needs the server on 127.0.0.1:3050 (scripts/firebird-server.sh start) and SYSDBA's password in
-OLVENAR_DB_PASSWORD. The run's scenario, event log, error output and samples stay in OUT_DIR.'''
+OLVENAR_DB_PASSWORD. The run's scenario, event log, error output, samples and the phones' inboxes
+stay in OUT_DIR.'''
 
 import dataclasses
 import json
@@ -27,10 +36,14 @@ import scenario
 ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), '..', '..'))
 CAMPAIGNS = os.path.join(ROOT, 'sim', 'campaigns')
 # Quick cycles, so that a minute holds several: 2.56 s inquiries, one second before the pushes,
-# two between cycles, 5 s until a silent phone counts as ignored; up to 40 phones per cycle.
+# two between cycles, 4 s until a silent phone counts as ignored, and a silent phone listed after
+# three of them. No cap per cycle: every phone in range is examined in every cycle.
 SETTINGS = ('update SETTINGS set SETTINGS_DISC_TIMEOUT = 2, SETTINGS_DELAY = 1, SETTINGS_SLEEP = 2, '
-            'SETTINGS_CONNECT_TIMEOUT = 5, SETTINGS_MAX_PER_DONGLE = 40, SETTINGS_MAX_CONN = 7;\n'
+            'SETTINGS_CONNECT_TIMEOUT = 4, SETTINGS_IGNORE_RETRY = 3, '
+            'SETTINGS_MAX_PER_DONGLE = 1000, SETTINGS_MAX_CONN = 7;\n'
             'commit;\n')
+# The steady state begins this long after the last phone first came into range.
+WARM_UP_AFTER_LAST_ARRIVAL_SECONDS = 30
 # Descriptors a simulated phone's Object Push server holds (listener and two events) plus its
 # links, and what the runner itself needs.
 FILES_PER_PHONE = 4
@@ -160,7 +173,7 @@ def run_headless(build, out, air, database, password, minutes):
               scenario_seconds=lambda stamp: stamp - offset - started_wall, log=log,
               inbox_root=os.path.join(out, 'inbox'))
     return run, taken, (cpu_seconds, wall_seconds), (status, stop_seconds, error_lines), \
-        samples.count_files(work_folders)
+        len(samples.files_below(work_folders))
 
 
 def main(build, minutes, out):
@@ -184,15 +197,17 @@ def main(build, minutes, out):
     run, taken, (cpu_seconds, wall_seconds), stopped, left_over = run_headless(
         build, out, air, database, password, minutes)
 
-    print('\n'.join(samples.table(taken)))
-    max_per_dongle = int(database.value('SETTINGS_MAX_PER_DONGLE', 'from SETTINGS'))
+    table = '\n'.join(samples.table(taken))
+    print(table)
+    with open(os.path.join(out, 'samples.txt'), 'w', encoding='utf-8') as file:
+        file.write(table + '\n')
     results = [
         ('stop', checks.stop(*stopped)),
         ('outcomes', outcomes.check_outcomes(run, database, campaigns)),
         ('released', checks.released(database)),
-        ('prepared-files', checks.prepared_files(taken, left_over,
-                                                 len(air['radios']) * max_per_dongle)),
-        ('memory', checks.memory(taken)),
+        ('prepared-files', checks.prepared_files(taken, left_over)),
+        ('memory', checks.memory(
+            taken, scenario.last_arrival(air) + WARM_UP_AFTER_LAST_ARRIVAL_SECONDS)),
         ('transactions', checks.transactions(taken)),
         ('cpu', checks.cpu(cpu_seconds, wall_seconds) if cpu_seconds is not None
          else (False, 'the runner ended before the stop')),
