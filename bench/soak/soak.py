@@ -51,6 +51,19 @@ FILES_OF_RUNNER = 1024
 
 
 @dataclasses.dataclass
+class Observed:
+    '''What the soak saw of the runner.'''
+    started_wall: float
+    samples: list
+    cpu_seconds: float  # None when the runner ended before the stop
+    wall_seconds: float
+    status: object  # exit status, or a text when it had to be killed
+    stop_seconds: float
+    error_lines: list
+    left_over: int  # prepared files after the stop
+
+
+@dataclasses.dataclass
 class Run:
     scenario: dict
     run_seconds: float
@@ -132,8 +145,8 @@ def first_line_delay(log, started_wall):
     return delay % 86400
 
 
-def run_headless(build, out, air, database, password, minutes):
-    '''Runs the runner, samples it, stops it; returns what the checks need.'''
+def run_headless(build, out, database, password, minutes):
+    '''Runs the runner, samples it and stops it.'''
     xdg = {name: os.path.join(out, folder) for name, folder in (
         ('XDG_DATA_HOME', 'data'), ('XDG_CONFIG_HOME', 'config'), ('XDG_STATE_HOME', 'state'),
         ('XDG_CACHE_HOME', 'cache'), ('XDG_RUNTIME_DIR', 'runtime'))}
@@ -164,16 +177,35 @@ def run_headless(build, out, air, database, password, minutes):
         except subprocess.TimeoutExpired:
             runner.kill()
             status = 'none (killed)'
-    stop_seconds = time.monotonic() - stopping
     with open(os.path.join(out, 'errors.log'), encoding='utf-8', errors='replace') as errors:
         error_lines = errors.readlines()
+    return Observed(started_wall, taken, cpu_seconds, wall_seconds, status,
+                    time.monotonic() - stopping, error_lines, len(samples.files_below(work_folders)))
+
+
+def check(out, air, database, campaigns, seen):
+    '''The checks as (name, (passed, detail)).'''
+    if seen.cpu_seconds is None:
+        first_error = seen.error_lines[0].strip() if seen.error_lines else 'none'
+        return [('stop', (False, 'the runner ended by itself within %.0f s, status %s, first '
+                                 'error: %s' % (seen.wall_seconds, seen.status, first_error)))]
+    stopped = ('stop', checks.stop(seen.status, seen.stop_seconds, seen.error_lines))
     offset = server_clock_offset(database)
-    run = Run(scenario=air, run_seconds=run_seconds,
-              air_delay=first_line_delay(log, started_wall),
-              scenario_seconds=lambda stamp: stamp - offset - started_wall, log=log,
+    log = os.path.join(out, 'events.log')
+    run = Run(scenario=air, run_seconds=seen.wall_seconds,
+              air_delay=first_line_delay(log, seen.started_wall),
+              scenario_seconds=lambda stamp: stamp - offset - seen.started_wall, log=log,
               inbox_root=os.path.join(out, 'inbox'))
-    return run, taken, (cpu_seconds, wall_seconds), (status, stop_seconds, error_lines), \
-        len(samples.files_below(work_folders))
+    return [
+        stopped,
+        ('outcomes', outcomes.check_outcomes(run, database, campaigns)),
+        ('released', checks.released(database)),
+        ('prepared-files', checks.prepared_files(seen.samples, seen.left_over)),
+        ('memory', checks.memory(
+            seen.samples, scenario.last_arrival(air) + WARM_UP_AFTER_LAST_ARRIVAL_SECONDS)),
+        ('transactions', checks.transactions(seen.samples)),
+        ('cpu', checks.cpu(seen.cpu_seconds, seen.wall_seconds)),
+    ]
 
 
 def main(build, minutes, out):
@@ -194,24 +226,13 @@ def main(build, minutes, out):
 
     database_folder = tempfile.mkdtemp(prefix='olvenar-soak-')
     database, campaigns = make_database(build, database_folder, password)
-    run, taken, (cpu_seconds, wall_seconds), stopped, left_over = run_headless(
-        build, out, air, database, password, minutes)
-
-    table = '\n'.join(samples.table(taken))
-    print(table)
-    with open(os.path.join(out, 'samples.txt'), 'w', encoding='utf-8') as file:
-        file.write(table + '\n')
-    results = [
-        ('stop', checks.stop(*stopped)),
-        ('outcomes', outcomes.check_outcomes(run, database, campaigns)),
-        ('released', checks.released(database)),
-        ('prepared-files', checks.prepared_files(taken, left_over)),
-        ('memory', checks.memory(
-            taken, scenario.last_arrival(air) + WARM_UP_AFTER_LAST_ARRIVAL_SECONDS)),
-        ('transactions', checks.transactions(taken)),
-        ('cpu', checks.cpu(cpu_seconds, wall_seconds) if cpu_seconds is not None
-         else (False, 'the runner ended before the stop')),
-    ]
+    seen = run_headless(build, out, database, password, minutes)
+    if seen.samples:
+        table = '\n'.join(samples.table(seen.samples))
+        print(table)
+        with open(os.path.join(out, 'samples.txt'), 'w', encoding='utf-8') as file:
+            file.write(table + '\n')
+    results = check(out, air, database, campaigns, seen)
     for name, (passed, detail) in results:
         print('%s %s: %s' % ('PASS' if passed else 'FAIL', name, detail))
     failed = not all(passed for _, (passed, _) in results)
