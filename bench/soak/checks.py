@@ -2,6 +2,8 @@
 
 import statistics
 
+import events
+
 # Memory the runner may gain after the warm-up, where a week of it would show a leak: the share of
 # the resident size at the end of the warm-up, and a floor for allocator noise.
 RSS_GROWTH_SHARE = 0.05
@@ -16,6 +18,10 @@ TRANSACTION_AGE_SECONDS = 30
 CPU_SHARE_BOUND = 0.15
 # A prepared file lives from the phone's acceptance to its booking, within one cycle of its radio.
 PREPARED_FILE_SECONDS = 60
+# A radio's cycle (inquiry, examining the phones in range, pushes, sleep) with a hundred phones in
+# range takes 10 to 30 s here; one that takes minutes leaves phones that pass by unserved.
+CYCLE_SECONDS = 60
+DISCOVERY_LINE = 'Searching for Devices'
 # A stop releases everything at once; waiting longer than this is a hang.
 STOP_SECONDS = 60
 
@@ -64,6 +70,22 @@ def transactions(samples):
     if stuck:
         detail += ' (first at %s)' % stuck[0]
     return not stuck and advanced > 0, detail
+
+
+def cycles(log):
+    '''The longest time between two discoveries of a radio, from the runner's event lines.'''
+    starts = {}
+    longest = {}
+    for event in events.read(log):
+        if event.text != DISCOVERY_LINE:
+            continue
+        if event.radio in starts:
+            cycle = (event.seconds_of_day - starts[event.radio]) % events.DAY_SECONDS
+            longest[event.radio] = max(longest.get(event.radio, 0), cycle)
+        starts[event.radio] = event.seconds_of_day
+    detail = 'longest cycle per radio: %s (bound %d s)' % (
+        ', '.join('%s %.0f s' % item for item in sorted(longest.items())), CYCLE_SECONDS)
+    return bool(longest) and max(longest.values()) <= CYCLE_SECONDS, detail
 
 
 def cpu(cpu_seconds, wall_seconds):

@@ -7,6 +7,7 @@ import dataclasses
 import datetime
 import os
 
+import events
 from scenario import behaviour_of
 
 # The result each behaviour books: 0 success, 1 ignored, 2 rejected.
@@ -65,15 +66,11 @@ def read_log(path):
     '''Per phone address: the results of its outcome lines and how often it was found.'''
     results = collections.defaultdict(list)
     found = collections.Counter()
-    with open(path, encoding='utf-8', errors='replace') as log:
-        for line in log:
-            fields = line.rstrip('\n').split('\t')
-            if len(fields) != 4 or fields[2] == '-':
-                continue
-            if fields[3] in RESULT_OF_LINE:
-                results[fields[2]].append(RESULT_OF_LINE[fields[3]])
-            elif fields[3].startswith(FOUND):
-                found[fields[2]] += 1
+    for event in events.read(path):
+        if event.text in RESULT_OF_LINE:
+            results[event.phone].append(RESULT_OF_LINE[event.text])
+        elif event.text.startswith(FOUND) and event.phone != events.NO_PHONE:
+            found[event.phone] += 1
     return results, found
 
 

@@ -2,6 +2,7 @@
 database on the loopback Firebird server, stopped with SIGTERM; then one line per check,
 "PASS name: detail" or "FAIL name: detail", and a non-zero exit on any FAIL:
   stop            the runner ends at once with status 0 and reports no error
+  cycles          no radio's discover-push-sleep cycle takes minutes
   outcomes        every phone's bookings follow from its behaviour and presence (outcomes.py)
   released        no campaign lock, busy phone or pending coupon is left
   prepared-files  none is left in the work folders, and none outlived a cycle during the run
@@ -28,6 +29,7 @@ import tempfile
 import time
 
 import checks
+import events
 import firebird
 import outcomes
 import samples
@@ -136,13 +138,10 @@ def server_clock_offset(database):
 
 def first_line_delay(log, started_wall):
     '''Seconds from the start to the runner's first line: the air runs by then.'''
-    with open(log, encoding='utf-8', errors='replace') as lines:
-        first = lines.readline().split('\t', 1)[0]
-    hours, minutes, seconds = first.split(':')
+    first = next(events.read(log))
     start = time.localtime(started_wall)
     day_seconds = start.tm_hour * 3600 + start.tm_min * 60 + start.tm_sec + started_wall % 1
-    delay = int(hours) * 3600 + int(minutes) * 60 + float(seconds) - day_seconds
-    return delay % 86400
+    return (first.seconds_of_day - day_seconds) % events.DAY_SECONDS
 
 
 def run_headless(build, out, database, password, minutes):
@@ -198,6 +197,7 @@ def check(out, air, database, campaigns, seen):
               inbox_root=os.path.join(out, 'inbox'))
     return [
         stopped,
+        ('cycles', checks.cycles(log)),
         ('outcomes', outcomes.check_outcomes(run, database, campaigns)),
         ('released', checks.released(database)),
         ('prepared-files', checks.prepared_files(seen.samples, seen.left_over)),
