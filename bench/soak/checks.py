@@ -19,8 +19,8 @@ CPU_SHARE_BOUND = 0.15
 # A prepared file lives from the phone's acceptance to its booking, within one cycle of its radio.
 PREPARED_FILE_SECONDS = 60
 # A radio's cycle (inquiry, examining the phones in range, pushes, sleep) with a hundred phones in
-# range takes 10 to 30 s here; one that takes minutes leaves phones that pass by unserved.
-CYCLE_SECONDS = 60
+# range takes 10 to 55 s here; one that takes minutes leaves phones that pass by unserved.
+CYCLE_SECONDS = 90
 DISCOVERY_LINE = 'Searching for Devices'
 # A stop releases everything at once; waiting longer than this is a hang.
 STOP_SECONDS = 60

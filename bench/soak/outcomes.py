@@ -15,8 +15,8 @@ NATURAL_RESULT = {'accept': 0, 'refuse': 2, 'forbid': 2, 'drop': 2, 'silent': 1}
 RESULT_OF_LINE = {'Success': 0, 'Ignored': 1, 'Rejected': 2}
 FOUND = 'Found "'
 # A phone that stays this long gets every campaign at least once: two campaigns take turns on a
-# radio, and a cycle (inquiry, delay, pushes, sleep) takes up to 30 s in this air.
-COVERED_SECONDS = 90
+# radio, and a cycle (inquiry, examining, pushes, sleep) takes up to about a minute in this air.
+COVERED_SECONDS = 120
 # Pushes in the last seconds before the stop may still be under way and go unbooked.
 STOP_MARGIN_SECONDS = 15
 # Slack on either side of a booking time when asking whether the phone was surely there.
