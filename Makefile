@@ -5,19 +5,22 @@ BUILD_DIR ?= build/release
 TEST_BUILD_DIR ?= build/test
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
+SOAK_MINUTES ?= 10
 SCENARIO ?= sim/demo.json
 WERROR := $(if $(CI),ON,OFF)
 
 CMAKE_FLAGS := -G Ninja -DOLVENAR_WERROR=$(WERROR)
 
-.PHONY: setup build test run demo screenshots fuzz format clean
+.PHONY: setup build test soak run demo screenshots fuzz format clean
 
 setup:
 	bash scripts/install-deps.sh
 
+CONFIGURE_RELEASE := cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DOLVENAR_TESTS=OFF -DOLVENAR_BENCHMARKS=OFF
+
 build:
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLVENAR_TESTS=OFF \
-	  -DOLVENAR_BENCHMARKS=OFF
+	$(CONFIGURE_RELEASE)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The tests run in a debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -25,6 +28,14 @@ test:
 	cmake -S . -B $(TEST_BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DOLVENAR_SANITIZE=ON
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
 	cd $(TEST_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The release build's headless runner for SOAK_MINUTES on a thousand simulated phones against a fresh
+# database on the loopback Firebird server, then one PASS or FAIL line per check (bench/soak/). Only
+# the two programs it runs are built.
+soak:
+	$(CONFIGURE_RELEASE)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target olvenar-headless olvenar-db
+	python3 bench/soak/soak.py $(BUILD_DIR) $(SOAK_MINUTES) build/soak
 
 # The set-up does what an installer does: default settings and the default local database. On a
 # machine without a Bluetooth adapter a new database gets the demo campaigns, and the window runs
