@@ -1,37 +1,33 @@
 #include "bluetoothBackend.h"
 
-#include <QDir>
-
 #include "dataFolder.h"
-#include "toolStacks.h"
 
 namespace qmb {
+
+namespace {
+
+TqmbBackendKind libraryKind(BackendKind kind) {
+  switch (kind) {
+    case BackendKind::Bluez:
+      return TqmbBackendKind::Bluez;
+    case BackendKind::Sim:
+      return TqmbBackendKind::Sim;
+    case BackendKind::Auto:
+      break;
+  }
+  return TqmbBackendKind::Auto;
+}
+
+}  // namespace
 
 QString InstalledDemoScenario() {
   return InstalledDataFile(QStringLiteral("demo.json"),
                            QStringLiteral(OLVENAR_SOURCE_DEMO_SCENARIO));
 }
 
-bool HasBluetoothAdapter() {
-  return !QDir(QStringLiteral("/sys/class/bluetooth"))
-              .entryList({QStringLiteral("hci*")}, QDir::AllEntries | QDir::System)
-              .isEmpty();
-}
-
-InstalledBackend InstallBackend(const BackendChoice& choice) {
-  std::optional<std::string> scenario;
-  switch (choice.Kind) {
-    case BackendChoice::Kind::Sim:
-      scenario = choice.Scenario.isEmpty() ? InstalledDemoScenario().toStdString()
-                                           : choice.Scenario.toStdString();
-      break;
-    case BackendChoice::Kind::Auto:
-      if (!HasBluetoothAdapter()) scenario = InstalledDemoScenario().toStdString();
-      break;
-    case BackendChoice::Kind::Bluez:
-      break;
-  }
-  return InstalledBackend{olvenar::InstallToolStacks(scenario)};
+TqmbInstalledBackend InstallBackend(const BackendChoice& choice) {
+  return qmbInstallBackend({libraryKind(choice.Kind), choice.Scenario.toStdString()},
+                           InstalledDemoScenario().toStdString());
 }
 
 }  // namespace qmb

@@ -65,7 +65,7 @@ int Run(int argc, char** argv) {
   if (!connection) return 0;
   olvenar::db::Transaction transaction(*connection);
 
-  qmb::InstalledBackend backend;
+  qmb::TqmbInstalledBackend backend;
   try {
     backend = qmb::InstallBackend(settings.Backend());
   } catch (const qmb::qmbException& error) {

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "backends/qmbBackendChoice.h"
 #include "campaignDatabase.h"
 #include "contentFolders.h"
 #include "core/qmbErrors.h"
@@ -15,7 +16,6 @@
 #include "senderController.h"
 #include "stack/qmbAPI.h"
 #include "stopSignals.h"
-#include "toolStacks.h"
 
 namespace olvenar {
 
@@ -27,7 +27,8 @@ constexpr int kFailed = 1;
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
-  const std::unique_ptr<qmb::TqmbSimAir> air = InstallToolStacks(options.Scenario);
+  const qmb::TqmbInstalledBackend backend =
+      qmb::qmbInstallBackend(qmb::qmbCommandLineBackend(options.Scenario));
   bool created = false;
   const std::unique_ptr<db::Connection> connection =
       qmb::OpenCampaignDatabase(options.Database, &created);
