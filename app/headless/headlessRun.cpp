@@ -31,17 +31,16 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
       qmb::qmbInstallBackend(qmb::qmbCommandLineBackend(options.Scenario));
   bool created = false;
   const std::unique_ptr<db::Connection> connection =
-      qmb::OpenCampaignDatabase(options.Database, &created);
+      OpenCampaignDatabase(options.Database, &created);
   if (created) out << "Created the campaign database " << options.Database.Path << std::endl;
   db::Transaction transaction(*connection);
 
-  if (!qmb::CreateRadioWorkFolders()) {
-    err << "Cannot create the work folders below " << qmb::OlvenarDataFolder().toStdString()
+  if (!CreateRadioWorkFolders()) {
+    err << "Cannot create the work folders below " << OlvenarDataFolder().toStdString()
         << ": check that the folder is writable." << std::endl;
     return kFailed;
   }
-  qmb::TStrings strings(
-      qmb::PrepareLanguageFile(qmb::OlvenarDataFolder(), qmb::InstalledLanguageFile()));
+  TStrings strings(PrepareLanguageFile(OlvenarDataFolder(), InstalledLanguageFile()));
   HeadlessView view(out, err);
 
   qmb::TqmbAPI api;
@@ -49,12 +48,12 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     err << "Cannot load the Bluetooth stack layer: " << qmb::qmbErrorText(result) << std::endl;
     return kFailed;
   }
-  qmb::SenderController controller(transaction, strings, view);
+  SenderController controller(transaction, strings, view);
 
   int status = 0;
   // Errors out of the operator's actions reach the report, as the window's error report shows
   // them, and the run goes on where it can.
-  const auto reporting = [&view](auto&& action) { return qmb::ReportingErrors(view, action); };
+  const auto reporting = [&view](auto&& action) { return ReportingErrors(view, action); };
   // A dongle plugged in while sending gets a sender, one pulled out loses its own.
   api.OnChanged = [&](qmb::TObject*) { reporting([&] { controller.RadioListChanged(); }); };
 
@@ -75,7 +74,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     if (!stopped) status = kFailed;
     QCoreApplication::exit(status);
   };
-  qmb::StopSignals stopSignals(stop);
+  StopSignals stopSignals(stop);
   QTimer duration;
   duration.setSingleShot(true);
   QObject::connect(&duration, &QTimer::timeout, stop);

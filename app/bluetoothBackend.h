@@ -7,12 +7,12 @@
 #include "appSettings.h"
 #include "backends/qmbBackendChoice.h"
 
-namespace qmb {
+namespace olvenar {
 
 // The demo scenario: share/olvenar next to the program's bin folder, or the source tree's copy.
 QString InstalledDemoScenario();
 
 // Raises qmbException for a scenario that cannot be used.
-TqmbInstalledBackend InstallBackend(const BackendChoice& choice);
+qmb::TqmbInstalledBackend InstallBackend(const BackendChoice& choice);
 
-}  // namespace qmb
+}  // namespace olvenar
