@@ -5,7 +5,7 @@
 #include "dataFolder.h"
 #include "dbCreateDatabase.h"
 
-namespace qmb {
+namespace olvenar {
 
 QString InstalledSchemaScript() {
   return InstalledDataFile(QStringLiteral("olvenar.sql"),
@@ -24,4 +24,4 @@ std::unique_ptr<olvenar::db::Connection> OpenCampaignDatabase(
   return std::make_unique<olvenar::db::Connection>(settings);
 }
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -6,7 +6,7 @@
 
 #include "dbConnection.h"
 
-namespace qmb {
+namespace olvenar {
 
 // The installed schema script: share/olvenar next to the program's bin folder, or the source
 // tree's copy when the program runs from its build folder.
@@ -20,4 +20,4 @@ void CreateCampaignDatabase(const olvenar::db::ConnectionSettings& settings);
 std::unique_ptr<olvenar::db::Connection> OpenCampaignDatabase(
     const olvenar::db::ConnectionSettings& settings, bool* created = nullptr);
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace qmb {
+namespace olvenar {
 
 class ContentError : public std::runtime_error {
  public:
   explicit ContentError(const std::string& message) : std::runtime_error(message) {}
 };
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -5,7 +5,7 @@
 #include "contentError.h"
 #include "dataFolder.h"
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -42,4 +42,4 @@ QString PreparedFilePath(int radio, const QString& address, const QString& fileN
   return RadioWorkFolder(radio) + DeviceFolderName(address) + QLatin1Char('/') + fileName;
 }
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace qmb {
+namespace olvenar {
 
 inline constexpr int kRadioCount = 4;
 
@@ -18,4 +18,4 @@ QString DeviceFolderName(const QString& address);
 // one that would leave the phone's folder raises ContentError.
 QString PreparedFilePath(int radio, const QString& address, const QString& fileName);
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -12,7 +12,7 @@
 #include "jpegCodec.h"
 #include "promotionPicture.h"
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -114,4 +114,4 @@ QString PrepareCampaignFile(olvenar::db::Transaction& transaction, std::int32_t 
   });
 }
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -11,7 +11,7 @@ class Transaction;
 struct CampaignContent;
 }  // namespace olvenar::db
 
-namespace qmb {
+namespace olvenar {
 
 // What keeps a campaign's content from reaching any phone: the campaign's fault, never a phone's.
 enum class ContentFault { None, EmptyFile, UnreadablePicture, UnknownType };
@@ -35,4 +35,4 @@ QString PrepareCampaignFile(olvenar::db::Transaction& transaction, std::int32_t 
 QByteArray PromotionJpeg(const olvenar::db::CampaignContent& campaign,
                          std::optional<std::uint32_t> coupon);
 
-}  // namespace qmb
+}  // namespace olvenar

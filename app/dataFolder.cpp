@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace qmb {
+namespace olvenar {
 
 QString OlvenarDataFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -21,4 +21,4 @@ QString InstalledDataFile(const QString& fileName, const QString& sourceCopy) {
   return sourceCopy;
 }
 
-}  // namespace qmb
+}  // namespace olvenar

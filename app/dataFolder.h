@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace qmb {
+namespace olvenar {
 
 // "<XDG data home>/Olvenar", without a trailing separator; not created here.
 QString OlvenarDataFolder();
@@ -12,4 +12,4 @@ QString OlvenarDataFolder();
 // source tree's file) when the program runs from its build folder.
 QString InstalledDataFile(const QString& fileName, const QString& sourceCopy);
 
-}  // namespace qmb
+}  // namespace olvenar

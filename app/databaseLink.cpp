@@ -4,7 +4,7 @@
 
 #include "dbConnection.h"
 
-namespace qmb {
+namespace olvenar {
 
 DatabaseLink::DatabaseLink(olvenar::db::Transaction& transaction,
                            std::function<void(const QString&)> lost, std::function<void()> back)
@@ -31,4 +31,4 @@ void DatabaseLink::Reattach() {
   back_();
 }
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -11,7 +11,7 @@
 #include "dbTransaction.h"
 #include "reconnectBackoff.h"
 
-namespace qmb {
+namespace olvenar {
 
 class DatabaseLink {
  public:
@@ -58,4 +58,4 @@ class DatabaseLink {
   ReconnectBackoff backoff_{[this] { Reattach(); }};
 };
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -8,7 +8,7 @@
 
 #include "textDecoding.h"
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -118,4 +118,4 @@ bool IniFile::Save() const {
   return file.commit();
 }
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace qmb {
+namespace olvenar {
 
 class IniFile {
  public:
@@ -39,4 +39,4 @@ class IniFile {
   QString lineBreak_ = QStringLiteral("\n");
 };
 
-}  // namespace qmb
+}  // namespace olvenar

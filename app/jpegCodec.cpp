@@ -4,7 +4,7 @@
 
 #include "jpegRgb.h"
 
-namespace qmb {
+namespace olvenar {
 
 QByteArray EncodeJpeg(const QImage& image, int quality) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
@@ -27,4 +27,4 @@ QImage DecodeJpeg(const QByteArray& data) {
   return packed.copy();
 }
 
-}  // namespace qmb
+}  // namespace olvenar

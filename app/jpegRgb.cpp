@@ -8,7 +8,7 @@
 
 #include "contentError.h"
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -101,4 +101,4 @@ RgbPicture ReadJpeg(const std::uint8_t* data, std::size_t size) {
   return picture;
 }
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace qmb {
+namespace olvenar {
 
 // Height rows of Width × 3 bytes (red, green, blue), the top row first.
 struct RgbPicture {
@@ -24,4 +24,4 @@ std::vector<std::uint8_t> WriteJpeg(const RgbPicture& picture, int quality);
 // The picture at its own size; ContentError when the bytes are not a readable JPEG picture.
 RgbPicture ReadJpeg(const std::uint8_t* data, std::size_t size);
 
-}  // namespace qmb
+}  // namespace olvenar

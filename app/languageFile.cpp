@@ -6,7 +6,7 @@
 
 #include "dataFolder.h"
 
-namespace qmb {
+namespace olvenar {
 
 QString InstalledLanguageFile() {
   return InstalledDataFile(QString::fromUtf16(kLanguageFileName),
@@ -25,4 +25,4 @@ QString PrepareLanguageFile(const QString& dataFolder, const QString& seed) {
   return path;
 }
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace qmb {
+namespace olvenar {
 
 inline constexpr auto kLanguageFileName = u"langs.dat";
 
@@ -16,4 +16,4 @@ QString InstalledLanguageFile();
 // A failed copy is not an error: the first written text creates the file.
 QString PrepareLanguageFile(const QString& dataFolder, const QString& seed);
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace qmb {
+namespace olvenar {
 
 TStrings::TStrings(const QString& languageFilePath, QString language)
     : file_(languageFilePath), language_(std::move(language)) {}
@@ -56,4 +56,4 @@ void TStrings::SetLanguage(const QString& name) {
   if (OnLanguageChanged) OnLanguageChanged();
 }
 
-}  // namespace qmb
+}  // namespace olvenar

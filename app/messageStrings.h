@@ -11,7 +11,7 @@
 #include "iniFile.h"
 #include "messageKeys.h"
 
-namespace qmb {
+namespace olvenar {
 
 inline constexpr auto kDefaultLanguage = u"English";
 
@@ -58,4 +58,4 @@ class TStrings {
   QString language_;
 };
 
-}  // namespace qmb
+}  // namespace olvenar

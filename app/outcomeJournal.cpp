@@ -9,7 +9,7 @@
 #include <QSaveFile>
 #include <utility>
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -90,4 +90,4 @@ QString OutcomeJournal::Save() const {
       .arg(path_, file.errorString());
 }
 
-}  // namespace qmb
+}  // namespace olvenar

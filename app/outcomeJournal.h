@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace qmb {
+namespace olvenar {
 
 // One finished push as SET_DEVICE books it, and the database it belongs to.
 struct UnbookedOutcome {
@@ -49,4 +49,4 @@ class OutcomeJournal {
   QString loadError_;
 };
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -39,4 +39,4 @@ void PreparedFiles::DeleteRadioFiles(int radio) {
   });
 }
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-namespace qmb {
+namespace olvenar {
 
 class PreparedFiles {
  public:
@@ -26,4 +26,4 @@ class PreparedFiles {
   std::vector<Entry> entries_;
 };
 
-}  // namespace qmb
+}  // namespace olvenar

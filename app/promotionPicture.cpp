@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -38,4 +38,4 @@ QImage RenderPromotion(const QImage& picture, const PromotionText& text) {
   return canvas;
 }
 
-}  // namespace qmb
+}  // namespace olvenar

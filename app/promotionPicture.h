@@ -9,7 +9,7 @@
 
 #include "promotionText.h"
 
-namespace qmb {
+namespace olvenar {
 
 inline constexpr int kPromotionWidth = 176;
 inline constexpr int kPromotionHeight = 220;
@@ -21,4 +21,4 @@ QRect FitPicture(QSize picture);
 // A white canvas, the picture (when not null) stretched into FitPicture, then the text.
 QImage RenderPromotion(const QImage& picture, const PromotionText& text);
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <array>
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -79,4 +79,4 @@ void DrawPromotionText(QPainter& painter, const QRect& area, const PromotionText
   painter.drawText(box, TextFlags(text), PromotionTextLines(text));
 }
 
-}  // namespace qmb
+}  // namespace olvenar

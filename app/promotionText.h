@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace qmb {
+namespace olvenar {
 
 struct PromotionText {
   QString Message;
@@ -35,4 +35,4 @@ QRect PlaceTextBox(const QFontMetrics& metrics, const QRect& area, const Promoti
 // Wrapped, aligned, clipped to its box, without background.
 void DrawPromotionText(QPainter& painter, const QRect& area, const PromotionText& text);
 
-}  // namespace qmb
+}  // namespace olvenar

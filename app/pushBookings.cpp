@@ -5,7 +5,7 @@
 
 #include "dbSender.h"
 
-namespace qmb {
+namespace olvenar {
 
 namespace db = olvenar::db;
 
@@ -54,4 +54,4 @@ void PushBookings::Report(const QString& problem) const {
   if (!problem.isEmpty()) report_(problem);
 }
 
-}  // namespace qmb
+}  // namespace olvenar

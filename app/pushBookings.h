@@ -8,7 +8,7 @@
 #include "databaseLink.h"
 #include "outcomeJournal.h"
 
-namespace qmb {
+namespace olvenar {
 
 class PushBookings {
  public:
@@ -36,4 +36,4 @@ class PushBookings {
   std::function<void(const QString&)> report_;
 };
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace qmb {
+namespace olvenar {
 
 ReconnectBackoff::ReconnectBackoff(std::function<void()> attempt) : attempt_(std::move(attempt)) {}
 
@@ -13,7 +13,7 @@ ReconnectBackoff::~ReconnectBackoff() {
 
 void ReconnectBackoff::Schedule() {
   if (Scheduled()) return;
-  loop_ = &EventLoop::current();
+  loop_ = &qmb::EventLoop::current();
   timer_ = loop_->startTimer(pause_, [this] {
     timer_ = 0;
     attempt_();
@@ -21,4 +21,4 @@ void ReconnectBackoff::Schedule() {
   pause_ = std::min(pause_ * 2, kLongestPause);
 }
 
-}  // namespace qmb
+}  // namespace olvenar

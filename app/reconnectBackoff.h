@@ -6,12 +6,12 @@
 
 #include "core/qmbEventLoop.h"
 
-namespace qmb {
+namespace olvenar {
 
 class ReconnectBackoff {
  public:
-  static constexpr Milliseconds kFirstPause{5000};
-  static constexpr Milliseconds kLongestPause{60000};
+  static constexpr qmb::Milliseconds kFirstPause{5000};
+  static constexpr qmb::Milliseconds kLongestPause{60000};
 
   // attempt runs on the current event loop's thread, from its timer.
   explicit ReconnectBackoff(std::function<void()> attempt);
@@ -28,9 +28,9 @@ class ReconnectBackoff {
 
  private:
   std::function<void()> attempt_;
-  Milliseconds pause_ = kFirstPause;
-  EventLoop* loop_ = nullptr;
-  TimerId timer_ = 0;
+  qmb::Milliseconds pause_ = kFirstPause;
+  qmb::EventLoop* loop_ = nullptr;
+  qmb::TimerId timer_ = 0;
 };
 
-}  // namespace qmb
+}  // namespace olvenar

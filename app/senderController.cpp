@@ -14,7 +14,7 @@
 #include "messageStrings.h"
 #include "senderControllerTexts.h"
 
-namespace qmb {
+namespace olvenar {
 namespace {
 
 namespace db = olvenar::db;
@@ -23,15 +23,15 @@ constexpr int kLookupAttempts = 10;
 constexpr const char* kUnknownName = "<Unknown>";
 
 // Address text of a radio, empty when there is no radio or the stack cannot tell.
-std::string AddressOf(const TqmbBluetoothRadio* radio) {
+std::string AddressOf(const qmb::TqmbBluetoothRadio* radio) {
   std::string address;
-  if (radio == nullptr || radio->GetAddress(address) != QMB_SUCCESS) address.clear();
+  if (radio == nullptr || radio->GetAddress(address) != qmb::QMB_SUCCESS) address.clear();
   return address;
 }
 
 // The name and class lookups wait on the stack; the other radios and the operator go on meanwhile.
 void LetUiRun() {
-  if (EventLoop* loop = EventLoop::currentOrNull()) loop->processPending();
+  if (qmb::EventLoop* loop = qmb::EventLoop::currentOrNull()) loop->processPending();
 }
 
 QString Text(const std::string& utf8) {
@@ -59,41 +59,43 @@ SenderController::~SenderController() {
 }
 
 void SenderController::BindHandlers(int radio) {
-  TqmbProximitySender& sender = Sender(radio);
-  sender.OnStarted = [this, radio](TObject*) { qmbProximitySenderStarted(radio); };
-  sender.OnDiscoveryStarted = [this, radio](TObject*) {
+  qmb::TqmbProximitySender& sender = Sender(radio);
+  sender.OnStarted = [this, radio](qmb::TObject*) { qmbProximitySenderStarted(radio); };
+  sender.OnDiscoveryStarted = [this, radio](qmb::TObject*) {
     qmbProximitySenderDiscoveryStarted(radio);
   };
-  sender.OnAcceptDevice = [this, radio](TObject*, TqmbBluetoothDevice* device, bool& accept) {
+  sender.OnAcceptDevice = [this, radio](qmb::TObject*, qmb::TqmbBluetoothDevice* device,
+                                        bool& accept) {
     qmbProximitySenderAcceptDevice(radio, *device, accept);
   };
-  sender.OnGetFiles = [this, radio](TObject*, TqmbBluetoothDevice* device,
+  sender.OnGetFiles = [this, radio](qmb::TObject*, qmb::TqmbBluetoothDevice* device,
                                     std::vector<std::string>& files) {
     qmbProximitySenderGetFiles(radio, *device, files);
   };
-  sender.OnDiscoveryComplete = [this, radio](TObject*) {
+  sender.OnDiscoveryComplete = [this, radio](qmb::TObject*) {
     qmbProximitySenderDiscoveryComplete(radio);
   };
-  sender.OnSendStarted = [this, radio](TObject*, TqmbBluetoothDevice* device) {
+  sender.OnSendStarted = [this, radio](qmb::TObject*, qmb::TqmbBluetoothDevice* device) {
     qmbProximitySenderSendStarted(radio, *device);
   };
-  sender.OnSendComplete = [this, radio](TObject*, TqmbBluetoothDevice* device, std::int32_t error) {
+  sender.OnSendComplete = [this, radio](qmb::TObject*, qmb::TqmbBluetoothDevice* device,
+                                        std::int32_t error) {
     qmbProximitySenderSendComplete(radio, *device, error);
   };
-  sender.OnStartSleep = [this, radio](TObject*) { qmbProximitySenderStartSleep(radio); };
+  sender.OnStartSleep = [this, radio](qmb::TObject*) { qmbProximitySenderStartSleep(radio); };
   // Edited settings reach a running sender from its next cycle on.
-  sender.OnStopSleep = [this, radio](TObject*) { LoadSenderSettings(radio); };
-  sender.OnStopped = [this, radio](TObject*) { qmbProximitySenderStopped(radio); };
-  sender.OnError = [this](TObject*, const std::string& message) {
+  sender.OnStopSleep = [this, radio](qmb::TObject*) { LoadSenderSettings(radio); };
+  sender.OnStopped = [this, radio](qmb::TObject*) { qmbProximitySenderStopped(radio); };
+  sender.OnError = [this](qmb::TObject*, const std::string& message) {
     view_.ReportError(Text(message));
   };
 
-  TqmbAuthenticator& authenticator = Authenticator(radio);
-  authenticator.OnPINRequest = [this](TObject*, TqmbBluetoothDevice*, std::string& pin) {
+  qmb::TqmbAuthenticator& authenticator = Authenticator(radio);
+  authenticator.OnPINRequest = [this](qmb::TObject*, qmb::TqmbBluetoothDevice*, std::string& pin) {
     qmbAuthenticatorPINRequest(pin);
   };
-  authenticator.OnAuthenticationRequest = [](TObject*, TqmbBluetoothDevice*,
-                                             TqmbAuthenticationMethod, std::uint32_t value,
+  authenticator.OnAuthenticationRequest = [](qmb::TObject*, qmb::TqmbBluetoothDevice*,
+                                             qmb::TqmbAuthenticationMethod, std::uint32_t value,
                                              std::uint32_t& answer, bool& confirm) {
     qmbAuthenticator1AuthenticationRequest(value, answer, confirm);
   };
@@ -102,8 +104,8 @@ void SenderController::BindHandlers(int radio) {
 void SenderController::acSenderStart() {
   // What a run stopped during an outage could not book comes first.
   bookings_.Replay();
-  TqmbBluetoothRadios radios;
-  if (TqmbBluetoothDiscovery::EnumRadios(&radios) != QMB_SUCCESS) {
+  qmb::TqmbBluetoothRadios radios;
+  if (qmb::TqmbBluetoothDiscovery::EnumRadios(&radios) != qmb::QMB_SUCCESS) {
     view_.ShowErrorBox(strings_.STR_ENUM_RADIOS_ERROR());
     return;
   }
@@ -112,10 +114,10 @@ void SenderController::acSenderStart() {
     return;
   }
   for (int radio = 0; radio < std::min(radios.Count(), kRadioSlots); ++radio) {
-    const TqmbBluetoothRadio* found = radios.Items(radio);
-    TqmbAuthenticator& authenticator = Authenticator(radio);
+    const qmb::TqmbBluetoothRadio* found = radios.Items(radio);
+    qmb::TqmbAuthenticator& authenticator = Authenticator(radio);
     authenticator.SetRadio(found);
-    if (found->Api == baMicrosoft) authenticator.Open();
+    if (found->Api == qmb::baMicrosoft) authenticator.Open();
     StartSenderOn(radio, found);
   }
   if (!AnySenderActive()) {
@@ -133,8 +135,8 @@ void SenderController::acSenderStop() {
 }
 
 void SenderController::RadioListChanged() {
-  TqmbBluetoothRadios radios;
-  if (TqmbBluetoothDiscovery::EnumRadios(&radios) != QMB_SUCCESS || radios.Count() == 0) {
+  qmb::TqmbBluetoothRadios radios;
+  if (qmb::TqmbBluetoothDiscovery::EnumRadios(&radios) != qmb::QMB_SUCCESS || radios.Count() == 0) {
     StopAllSenders();
     return;
   }
@@ -145,20 +147,20 @@ void SenderController::RadioListChanged() {
     return false;
   };
   for (int radio = 0; radio < kRadioSlots; ++radio) {
-    TqmbProximitySender& sender = Sender(radio);
+    qmb::TqmbProximitySender& sender = Sender(radio);
     if (sender.Active() && !present(AddressOf(sender.SendRadio()))) sender.Stop();
   }
   if (!sendingOn_) return;
 
   const auto held = [this](const std::string& address) {
     for (int radio = 0; radio < kRadioSlots; ++radio) {
-      const TqmbBluetoothRadio* own = Sender(radio).SendRadio();
+      const qmb::TqmbBluetoothRadio* own = Sender(radio).SendRadio();
       if (own != nullptr && AddressOf(own) == address) return true;
     }
     return false;
   };
   for (int index = 0; index < radios.Count(); ++index) {
-    const TqmbBluetoothRadio* arrived = radios.Items(index);
+    const qmb::TqmbBluetoothRadio* arrived = radios.Items(index);
     if (held(AddressOf(arrived))) continue;
     const int free = FindFreeSender();
     if (free < 0) break;
@@ -168,8 +170,8 @@ void SenderController::RadioListChanged() {
 
 // The same radio discovers and pushes; a sender that cannot start says so through its result,
 // which nobody needs here.
-void SenderController::StartSenderOn(int radio, const TqmbBluetoothRadio* found) {
-  TqmbProximitySender& sender = Sender(radio);
+void SenderController::StartSenderOn(int radio, const qmb::TqmbBluetoothRadio* found) {
+  qmb::TqmbProximitySender& sender = Sender(radio);
   sender.SetSendRadio(found);
   sender.SetDiscoveryRadio(found);
   LoadSenderSettings(radio);
@@ -177,7 +179,7 @@ void SenderController::StartSenderOn(int radio, const TqmbBluetoothRadio* found)
 }
 
 void SenderController::LoadSenderSettings(int radio) {
-  TqmbProximitySender& sender = Sender(radio);
+  qmb::TqmbProximitySender& sender = Sender(radio);
   // Without the database the sender keeps the settings it has.
   link_.Run([&] {
     const db::SenderSettings settings = db::GetSenderSettings(transaction_);
@@ -187,21 +189,21 @@ void SenderController::LoadSenderSettings(int radio) {
     sender.SetDiscoverTimeout(static_cast<std::uint8_t>(settings.DiscoverTimeout));
     sender.SetTimeout(static_cast<std::uint8_t>(settings.Timeout));
     sender.SetSendDelay(static_cast<std::uint8_t>(settings.SendDelay));
-    if (const TqmbBluetoothRadio* own = sender.SendRadio()) own->SetName(settings.Name);
+    if (const qmb::TqmbBluetoothRadio* own = sender.SendRadio()) own->SetName(settings.Name);
     maxPerDongle_ = settings.MaxPerDongle;
     pairingPin_ = settings.Pin;
   });
 }
 
 void SenderController::StopAllSenders() {
-  for (TqmbProximitySender& sender : senders_) {
+  for (qmb::TqmbProximitySender& sender : senders_) {
     if (sender.Active()) sender.Stop();
   }
 }
 
 bool SenderController::AnySenderActive() const {
   return std::any_of(senders_.begin(), senders_.end(),
-                     [](const TqmbProximitySender& sender) { return sender.Active(); });
+                     [](const qmb::TqmbProximitySender& sender) { return sender.Active(); });
 }
 
 int SenderController::FindFreeSender() const {
@@ -242,7 +244,8 @@ void SenderController::qmbProximitySenderDiscoveryStarted(int radio) {
   }
 }
 
-void SenderController::qmbProximitySenderAcceptDevice(int radio, const TqmbBluetoothDevice& device,
+void SenderController::qmbProximitySenderAcceptDevice(int radio,
+                                                      const qmb::TqmbBluetoothDevice& device,
                                                       bool& accept) {
   accept = false;
   RadioSlot& slot = SlotOf(radio);
@@ -263,14 +266,14 @@ void SenderController::qmbProximitySenderAcceptDevice(int radio, const TqmbBluet
       }))
     return;
   accept = status == db::dsAccepted;
-  const std::string deviceType =
-      TqmbBluetoothDevice::DeviceTypeText(TqmbBluetoothDevice::GetDeviceType(classOfDevice));
+  const std::string deviceType = qmb::TqmbBluetoothDevice::DeviceTypeText(
+      qmb::TqmbBluetoothDevice::GetDeviceType(classOfDevice));
   AppendProcessRow(ProcessRow{Text(name), DeviceStatusText(strings_, status), Text(deviceType),
                               Text(device.Address()), RowInterface(radio)});
   if (accept) ++slot.AcceptedThisCycle;
 }
 
-void SenderController::qmbProximitySenderGetFiles(int radio, const TqmbBluetoothDevice& device,
+void SenderController::qmbProximitySenderGetFiles(int radio, const qmb::TqmbBluetoothDevice& device,
                                                   std::vector<std::string>& files) {
   files.clear();
   const QString address = Text(device.Address());
@@ -293,11 +296,13 @@ void SenderController::qmbProximitySenderDiscoveryComplete(int radio) {
                             : strings_.STR_NO_ACTIVE_CAMPAIGN());
 }
 
-void SenderController::qmbProximitySenderSendStarted(int radio, const TqmbBluetoothDevice& device) {
+void SenderController::qmbProximitySenderSendStarted(int radio,
+                                                     const qmb::TqmbBluetoothDevice& device) {
   SetProcessStatus(radio, device.Address(), strings_.STR_STATUS_SENDING());
 }
 
-void SenderController::qmbProximitySenderSendComplete(int radio, const TqmbBluetoothDevice& device,
+void SenderController::qmbProximitySenderSendComplete(int radio,
+                                                      const qmb::TqmbBluetoothDevice& device,
                                                       std::int32_t error) {
   const RadioSlot& slot = SlotOf(radio);
   const PushOutcome outcome = PushOutcomeOf(strings_, error);
@@ -329,7 +334,7 @@ void SenderController::qmbProximitySenderStopped(int radio) {
   slot.DongleAddress.clear();
   ClearProcessRows(radio);
   files_.DeleteRadioFiles(radio);
-  TqmbProximitySender& sender = Sender(radio);
+  qmb::TqmbProximitySender& sender = Sender(radio);
   sender.SetSendRadio(nullptr);
   sender.SetDiscoveryRadio(nullptr);
   Authenticator(radio).Close();
@@ -393,7 +398,7 @@ void SenderController::ReleaseDongle(const std::string& address) {
 }
 
 void SenderController::SetRadioAction(int radio, const QString& text) {
-  if (const TqmbBluetoothRadio* own = Sender(radio).SendRadio())
+  if (const qmb::TqmbBluetoothRadio* own = Sender(radio).SendRadio())
     view_.SetDongleAction(own->Api, text);
 }
 
@@ -430,27 +435,28 @@ void SenderController::ClearProcessRows(int radio) {
 }
 
 QString SenderController::RowInterface(int radio) {
-  const TqmbBluetoothRadio* own = Sender(radio).SendRadio();
+  const qmb::TqmbBluetoothRadio* own = Sender(radio).SendRadio();
   return own == nullptr ? QString() : InterfaceName(own->Api);
 }
 
-std::string SenderController::ReadDeviceName(int radio, const TqmbBluetoothDevice& device) {
+std::string SenderController::ReadDeviceName(int radio, const qmb::TqmbBluetoothDevice& device) {
   std::string name;
   for (int attempt = 0; attempt < kLookupAttempts && name.empty(); ++attempt) {
-    if (const TqmbBluetoothRadio* own = Sender(radio).SendRadio()) device.GetName(own, name);
+    if (const qmb::TqmbBluetoothRadio* own = Sender(radio).SendRadio()) device.GetName(own, name);
     LetUiRun();
   }
   return name.empty() ? kUnknownName : name;
 }
 
-std::uint32_t SenderController::ReadClassOfDevice(int radio, const TqmbBluetoothDevice& device) {
+std::uint32_t SenderController::ReadClassOfDevice(int radio,
+                                                  const qmb::TqmbBluetoothDevice& device) {
   std::uint32_t classOfDevice = 0;
   for (int attempt = 0; attempt < kLookupAttempts && classOfDevice == 0; ++attempt) {
-    if (const TqmbBluetoothRadio* own = Sender(radio).SendRadio())
+    if (const qmb::TqmbBluetoothRadio* own = Sender(radio).SendRadio())
       device.GetClassOfDevice(own, classOfDevice);
     LetUiRun();
   }
   return classOfDevice;
 }
 
-}  // namespace qmb
+}  // namespace olvenar

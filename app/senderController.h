@@ -22,7 +22,7 @@ namespace olvenar::db {
 class Transaction;
 }
 
-namespace qmb {
+namespace olvenar {
 
 class TStrings;
 
@@ -68,8 +68,10 @@ class SenderController {
   std::int32_t MaxPerDongle() const { return maxPerDongle_; }
   const std::string& PairingPin() const { return pairingPin_; }
   const RadioSlot& Slot(int radio) const { return slots_.at(static_cast<std::size_t>(radio)); }
-  TqmbProximitySender& Sender(int radio) { return senders_.at(static_cast<std::size_t>(radio)); }
-  TqmbAuthenticator& Authenticator(int radio) {
+  qmb::TqmbProximitySender& Sender(int radio) {
+    return senders_.at(static_cast<std::size_t>(radio));
+  }
+  qmb::TqmbAuthenticator& Authenticator(int radio) {
     return authenticators_.at(static_cast<std::size_t>(radio));
   }
   const PreparedFiles& Files() const { return files_; }
@@ -82,16 +84,17 @@ class SenderController {
 
  private:
   void BindHandlers(int radio);
-  void StartSenderOn(int radio, const TqmbBluetoothRadio* found);
+  void StartSenderOn(int radio, const qmb::TqmbBluetoothRadio* found);
 
   void qmbProximitySenderStarted(int radio);
   void qmbProximitySenderDiscoveryStarted(int radio);
-  void qmbProximitySenderAcceptDevice(int radio, const TqmbBluetoothDevice& device, bool& accept);
-  void qmbProximitySenderGetFiles(int radio, const TqmbBluetoothDevice& device,
+  void qmbProximitySenderAcceptDevice(int radio, const qmb::TqmbBluetoothDevice& device,
+                                      bool& accept);
+  void qmbProximitySenderGetFiles(int radio, const qmb::TqmbBluetoothDevice& device,
                                   std::vector<std::string>& files);
   void qmbProximitySenderDiscoveryComplete(int radio);
-  void qmbProximitySenderSendStarted(int radio, const TqmbBluetoothDevice& device);
-  void qmbProximitySenderSendComplete(int radio, const TqmbBluetoothDevice& device,
+  void qmbProximitySenderSendStarted(int radio, const qmb::TqmbBluetoothDevice& device);
+  void qmbProximitySenderSendComplete(int radio, const qmb::TqmbBluetoothDevice& device,
                                       std::int32_t error);
   void qmbProximitySenderStartSleep(int radio);
   void qmbProximitySenderStopped(int radio);
@@ -116,8 +119,8 @@ class SenderController {
   // The Interface cell of the radio's process rows; empty while the sender has no radio.
   QString RowInterface(int radio);
   // Asks the phone's name and class, letting the UI run between attempts.
-  std::string ReadDeviceName(int radio, const TqmbBluetoothDevice& device);
-  std::uint32_t ReadClassOfDevice(int radio, const TqmbBluetoothDevice& device);
+  std::string ReadDeviceName(int radio, const qmb::TqmbBluetoothDevice& device);
+  std::uint32_t ReadClassOfDevice(int radio, const qmb::TqmbBluetoothDevice& device);
   RadioSlot& SlotOf(int radio) { return slots_.at(static_cast<std::size_t>(radio)); }
 
   olvenar::db::Transaction& transaction_;
@@ -136,8 +139,8 @@ class SenderController {
   std::vector<ProcessRow> processRows_;
   PreparedFiles files_;
   // Last, so that they go first: a sender's destruction still fires its events.
-  std::array<TqmbAuthenticator, kRadioSlots> authenticators_;
-  std::array<TqmbProximitySender, kRadioSlots> senders_;
+  std::array<qmb::TqmbAuthenticator, kRadioSlots> authenticators_;
+  std::array<qmb::TqmbProximitySender, kRadioSlots> senders_;
 };
 
-}  // namespace qmb
+}  // namespace olvenar

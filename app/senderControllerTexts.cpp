@@ -4,7 +4,7 @@
 #include "core/qmbErrors.h"
 #include "dbSender.h"
 
-namespace qmb {
+namespace olvenar {
 namespace {
 
 // OBEX answers of a phone that will not take the object.
@@ -15,9 +15,9 @@ constexpr std::int32_t kObexForbidden = 117;
 }  // namespace
 
 QString InterfaceName(int stackKind) {
-  constexpr int kLastStack = QMB_STACK_COUNT - 1;
+  constexpr int kLastStack = qmb::QMB_STACK_COUNT - 1;
   const int stack = stackKind >= 0 && stackKind < kLastStack ? stackKind : kLastStack;
-  return QString::fromLatin1(qmbStackName(static_cast<TqmbBluetoothApi>(stack)));
+  return QString::fromLatin1(qmb::qmbStackName(static_cast<qmb::TqmbBluetoothApi>(stack)));
 }
 
 QString DeviceStatusText(TStrings& strings, std::optional<std::int16_t> status) {
@@ -42,12 +42,12 @@ QString DeviceStatusText(TStrings& strings, std::optional<std::int16_t> status) 
 
 PushOutcome PushOutcomeOf(TStrings& strings, std::int32_t error) {
   switch (error) {
-    case QMB_SUCCESS:
+    case qmb::QMB_SUCCESS:
       return {strings.STR_STATUS_OK(), 0};
     // The phone or its user refused or broke off the push.
-    case QMB_CANCELLED_BY_USER:
-    case QMB_CONNECTION_REJECTED:
-    case QMB_CONNECTION_TERMINATED:
+    case qmb::QMB_CANCELLED_BY_USER:
+    case qmb::QMB_CONNECTION_REJECTED:
+    case qmb::QMB_CONNECTION_TERMINATED:
     case kObexBadRequest:
     case kObexUnauthorized:
     case kObexForbidden:
@@ -78,4 +78,4 @@ QString CampaignActionText(TStrings& strings, const QString& campaignName, Conte
   return text;
 }
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -8,7 +8,7 @@
 #include "contentPreparation.h"
 #include "messageStrings.h"
 
-namespace qmb {
+namespace olvenar {
 
 // The dongle-list name of a stack kind; every unknown kind reads as the last stack.
 QString InterfaceName(int stackKind);
@@ -27,4 +27,4 @@ PushOutcome PushOutcomeOf(TStrings& strings, std::int32_t error);
 // sent. The name fills the first "%s".
 QString CampaignActionText(TStrings& strings, const QString& campaignName, ContentFault fault);
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <system_error>
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -46,4 +46,4 @@ void StopSignals::Drain() {
   if (stop) onStop_();
 }
 
-}  // namespace qmb
+}  // namespace olvenar

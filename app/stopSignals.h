@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-namespace qmb {
+namespace olvenar {
 
 class StopSignals : public QObject {
  public:
@@ -26,4 +26,4 @@ class StopSignals : public QObject {
   std::function<void()> onStop_;
 };
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -2,10 +2,10 @@
 
 #include "vcard/qmbvCardText.h"
 
-namespace qmb {
+namespace olvenar {
 
 QString DecodeText(const QByteArray& bytes) {
-  return QString::fromStdString(qmbDecodeTextFile(bytes.toStdString()));
+  return QString::fromStdString(qmb::qmbDecodeTextFile(bytes.toStdString()));
 }
 
-}  // namespace qmb
+}  // namespace olvenar

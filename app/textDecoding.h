@@ -4,10 +4,10 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qmb {
+namespace olvenar {
 
 // UTF-8 (with or without byte-order mark), UTF-16 with byte-order mark (either byte order), and
 // Windows-1252 for 8-bit text that is not valid UTF-8.
 QString DecodeText(const QByteArray& bytes);
 
-}  // namespace qmb
+}  // namespace olvenar

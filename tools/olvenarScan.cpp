@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "backends/qmbBackendChoice.h"
 #include "core/qmbErrors.h"
 #include "programEntry.h"
 #include "qt/qmbQtEventLoop.h"
@@ -14,7 +15,6 @@
 #include "scanReport.h"
 #include "stack/qmbAPI.h"
 #include "stack/qmbBluetoothDiscovery.h"
-#include "toolStacks.h"
 
 namespace {
 
@@ -42,9 +42,9 @@ int Run(int argc, char** argv) {
   qmb::QtEventLoop loop;
   qmb::ScopedEventLoop scope(loop);
 
-  std::unique_ptr<qmb::TqmbSimAir> air;
+  qmb::TqmbInstalledBackend backend;
   try {
-    air = olvenar::InstallToolStacks(options.Scenario);
+    backend = qmb::qmbInstallBackend(qmb::qmbCommandLineBackend(options.Scenario));
   } catch (const qmb::qmbException& error) {
     return fail(error.what());
   }

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "backends/qmbBackendChoice.h"
 #include "core/qmbErrors.h"
 #include "programEntry.h"
 #include "qt/qmbQtEventLoop.h"
@@ -11,7 +12,6 @@
 #include "sendOptions.h"
 #include "stack/qmbAPI.h"
 #include "stack/qmbBluetoothDiscovery.h"
-#include "toolStacks.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ int Run(int argc, char** argv) {
   qmb::QtEventLoop loop;
   qmb::ScopedEventLoop scope(loop);
 
-  std::unique_ptr<qmb::TqmbSimAir> air;
+  qmb::TqmbInstalledBackend backend;
   try {
-    air = olvenar::InstallToolStacks(options.Scenario);
+    backend = qmb::qmbInstallBackend(qmb::qmbCommandLineBackend(options.Scenario));
   } catch (const qmb::qmbException& error) {
     std::cerr << "olvenar-send: " << error.what() << "\n";
     return 2;

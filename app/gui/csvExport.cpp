@@ -7,7 +7,7 @@
 
 #include "messageBoxes.h"
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -74,4 +74,4 @@ void ExportListToCsv(QTreeWidget* list, QWidget* parent, MessageBoxes& boxes) {
   WriteListToCsvFile(*list, files.first(), parent, boxes);
 }
 
-}  // namespace qmb
+}  // namespace olvenar

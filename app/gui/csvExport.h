@@ -7,7 +7,7 @@
 class QTreeWidget;
 class QWidget;
 
-namespace qmb {
+namespace olvenar {
 
 class MessageBoxes;
 
@@ -25,4 +25,4 @@ bool WriteListToCsvFile(const QTreeWidget& list, const QString& path, QWidget* p
 // cancelling writes nothing.
 void ExportListToCsv(QTreeWidget* list, QWidget* parent, MessageBoxes& boxes);
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -5,7 +5,7 @@
 #include "messageBoxes.h"
 #include "messageStrings.h"
 
-namespace qmb {
+namespace olvenar {
 
 olvenar::db::ConnectionSettings LoginToConnection(const DatabaseLogin& login) {
   return {login.Server.toStdString(), login.Path.toStdString(), login.UserName.toStdString(),
@@ -26,4 +26,4 @@ std::unique_ptr<olvenar::db::Connection> ConnectAtStartUp(
   }
 }
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -7,7 +7,7 @@
 #include "appSettings.h"
 #include "dbConnection.h"
 
-namespace qmb {
+namespace olvenar {
 
 class MessageBoxes;
 class TStrings;
@@ -21,4 +21,4 @@ std::unique_ptr<olvenar::db::Connection> ConnectAtStartUp(
     AppSettings& settings, TStrings& strings, MessageBoxes& boxes,
     const std::function<bool()>& editSettings);
 
-}  // namespace qmb
+}  // namespace olvenar

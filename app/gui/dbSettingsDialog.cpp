@@ -16,7 +16,7 @@
 #include "messageBoxes.h"
 #include "messageStrings.h"
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -144,4 +144,4 @@ void TfmDbSettings::OKClick() {
   accept();
 }
 
-}  // namespace qmb
+}  // namespace olvenar

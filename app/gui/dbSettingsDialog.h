@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace qmb {
+namespace olvenar {
 
 class MessageBoxes;
 class TStrings;
@@ -47,4 +47,4 @@ class TfmDbSettings : public QDialog {
   MessageBoxes& boxes_;
 };
 
-}  // namespace qmb
+}  // namespace olvenar

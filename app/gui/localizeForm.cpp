@@ -17,7 +17,7 @@
 
 #include "messageStrings.h"
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -114,4 +114,4 @@ void LocalizeForm(QWidget* form, TStrings& strings) {
   }
 }
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -3,7 +3,7 @@
 
 class QWidget;
 
-namespace qmb {
+namespace olvenar {
 
 class TStrings;
 
@@ -12,4 +12,4 @@ class TStrings;
 // menus of the menu bar named "ActionManager".
 void LocalizeForm(QWidget* form, TStrings& strings);
 
-}  // namespace qmb
+}  // namespace olvenar

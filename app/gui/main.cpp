@@ -36,7 +36,7 @@ void Wait(int milliseconds) {
 int Run(int argc, char** argv) {
   // The database engine catches SIGINT and SIGTERM for itself; the program ends on them as on
   // Exit, only without asking.
-  qmb::StopSignals::BlockInThisProcess();
+  olvenar::StopSignals::BlockInThisProcess();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Olvenar"));
   QApplication::setApplicationDisplayName(QStringLiteral("Olvenar"));
@@ -45,47 +45,47 @@ int Run(int argc, char** argv) {
   qmb::QtEventLoop loop;
   qmb::ScopedEventLoop scope(loop);
 
-  qmb::TfmSplash splash;
+  olvenar::TfmSplash splash;
   splash.show();
   splash.repaint();
   Wait(kSplashMs);
 
-  const std::unique_ptr<qmb::SecretStore> secrets = qmb::OpenSecretStore();
-  qmb::AppSettings settings(qmb::AppSettings::DefaultIniFile(), *secrets);
-  qmb::TStrings strings(
-      qmb::PrepareLanguageFile(qmb::OlvenarDataFolder(), qmb::InstalledLanguageFile()),
-      settings.Language().value_or(QString::fromUtf16(qmb::kDefaultLanguage)));
-  qmb::QtMessageBoxes boxes;
+  const std::unique_ptr<olvenar::SecretStore> secrets = olvenar::OpenSecretStore();
+  olvenar::AppSettings settings(olvenar::AppSettings::DefaultIniFile(), *secrets);
+  olvenar::TStrings strings(
+      olvenar::PrepareLanguageFile(olvenar::OlvenarDataFolder(), olvenar::InstalledLanguageFile()),
+      settings.Language().value_or(QString::fromUtf16(olvenar::kDefaultLanguage)));
+  olvenar::QtMessageBoxes boxes;
   const auto editDatabaseSettings = [&](QWidget* parent) {
-    qmb::TfmDbSettings dialog(settings, strings, boxes, parent);
+    olvenar::TfmDbSettings dialog(settings, strings, boxes, parent);
     return dialog.exec() == QDialog::Accepted;
   };
-  const std::unique_ptr<olvenar::db::Connection> connection = qmb::ConnectAtStartUp(
+  const std::unique_ptr<olvenar::db::Connection> connection = olvenar::ConnectAtStartUp(
       settings, strings, boxes, [&] { return editDatabaseSettings(&splash); });
   if (!connection) return 0;
   olvenar::db::Transaction transaction(*connection);
 
-  qmb::InstalledBackend backend;
+  qmb::TqmbInstalledBackend backend;
   try {
-    backend = qmb::InstallBackend(settings.Backend());
+    backend = olvenar::InstallBackend(settings.Backend());
   } catch (const qmb::qmbException& error) {
     boxes.ShowError(&splash, QString::fromStdString(error.what()));
     return 1;
   }
-  qmb::UnavailableDialogs dialogs(strings, boxes);
-  const qmb::TfmMain::Services services{transaction,
-                                        strings,
-                                        boxes,
-                                        dialogs,
-                                        editDatabaseSettings,
-                                        [](QWidget* parent) {
-                                          qmb::TfmSplash about(parent);
-                                          about.ShowAsAbout();
-                                        },
-                                        backend.Simulated(),
-                                        settings.StartSender()};
-  qmb::TfmMain fmMain(services);
-  const qmb::StopSignals stopSignals([&fmMain] {
+  olvenar::UnavailableDialogs dialogs(strings, boxes);
+  const olvenar::TfmMain::Services services{transaction,
+                                            strings,
+                                            boxes,
+                                            dialogs,
+                                            editDatabaseSettings,
+                                            [](QWidget* parent) {
+                                              olvenar::TfmSplash about(parent);
+                                              about.ShowAsAbout();
+                                            },
+                                            backend.Simulated(),
+                                            settings.StartSender()};
+  olvenar::TfmMain fmMain(services);
+  const olvenar::StopSignals stopSignals([&fmMain] {
     fmMain.Controller().acSenderStop();
     QApplication::exit(0);
   });

@@ -32,7 +32,7 @@
 #include "messageBoxes.h"
 #include "messageStrings.h"
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -116,9 +116,9 @@ TfmMain::TfmMain(const Services& services, QWidget* parent)
     move(screen->availableGeometry().center() - rect().center());
 
   FillDongleList();
-  qmbAPI_.AfterLoad = [this](TObject*) { RedetectRadios(); };
-  qmbAPI_.OnChanged = [this](TObject*) { RedetectRadios(); };
-  qmbAPI_.AfterUnload = [this](TObject*) { UpdateActions(); };
+  qmbAPI_.AfterLoad = [this](qmb::TObject*) { RedetectRadios(); };
+  qmbAPI_.OnChanged = [this](qmb::TObject*) { RedetectRadios(); };
+  qmbAPI_.AfterUnload = [this](qmb::TObject*) { UpdateActions(); };
   // A new language: the lists' texts and the window's own texts follow.
   strings_.OnLanguageChanged = [this] {
     Guarded([this] { RefreshCampaigns(); });
@@ -132,7 +132,7 @@ TfmMain::TfmMain(const Services& services, QWidget* parent)
 
   // tiAutoRun: once only, on the library's loop so that its five seconds are the loop's time.
   if (services_.StartSender) {
-    tiAutoRun_ = EventLoop::current().startTimer(Milliseconds(kAutoRunMs), [this] {
+    tiAutoRun_ = qmb::EventLoop::current().startTimer(qmb::Milliseconds(kAutoRunMs), [this] {
       tiAutoRun_ = 0;
       // Without a stack five seconds after start-up sending stays off.
       if (Action("acSenderStart")->isEnabled()) Action("acSenderStart")->trigger();
@@ -143,7 +143,7 @@ TfmMain::TfmMain(const Services& services, QWidget* parent)
 }
 
 TfmMain::~TfmMain() {
-  if (tiAutoRun_ != 0) EventLoop::current().killTimer(tiAutoRun_);
+  if (tiAutoRun_ != 0) qmb::EventLoop::current().killTimer(tiAutoRun_);
   setAcceptDrops(false);
   strings_.OnLanguageChanged = nullptr;
   qmbAPI_.AfterLoad = nullptr;
@@ -534,4 +534,4 @@ void TfmMain::dropEvent(QDropEvent* event) {
   Guarded([this, paths] { HandleDroppedFiles(paths); });
 }
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -26,7 +26,7 @@ namespace olvenar::db {
 class Transaction;
 }
 
-namespace qmb {
+namespace olvenar {
 
 class MessageBoxes;
 class TStrings;
@@ -57,7 +57,7 @@ class TfmMain : public QMainWindow, public SenderView {
   void AppendProcessRow(const ProcessRow& row) override;
   void SetProcessRowStatus(int row, const ProcessRow& changed) override;
   void DeleteProcessRow(int row) override;
-  void SetDongleAction(TqmbBluetoothApi stack, const QString& text) override;
+  void SetDongleAction(qmb::TqmbBluetoothApi stack, const QString& text) override;
   void SetSenderStatus(const QString& text) override;
   void ShowErrorBox(const QString& text) override;
   void ReportError(const QString& message) override;
@@ -121,11 +121,11 @@ class TfmMain : public QMainWindow, public SenderView {
   QLabel* hintPanel_ = nullptr;
   QLabel* senderPanel_ = nullptr;
   QSystemTrayIcon* TrayIcon_ = nullptr;
-  TimerId tiAutoRun_ = 0;
+  qmb::TimerId tiAutoRun_ = 0;
 
   // Last: the controller's senders still report to the lists while it stops them.
-  TqmbAPI qmbAPI_;
+  qmb::TqmbAPI qmbAPI_;
   SenderController controller_;
 };
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -13,7 +13,7 @@
 #include "messageStrings.h"
 #include "vcard/qmbvCard.h"
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -126,15 +126,15 @@ void TfmMain::HandleDroppedFiles(const QStringList& paths) {
   CampaignPreset preset;
   CampaignType type = ctFile;
   if (QStringLiteral(".") + QFileInfo(path).suffix().toUpper() == QStringLiteral(".VCF")) {
-    TqmbvCards cards;
+    qmb::TqmbvCards cards;
     try {
       cards.LoadFromFile(path.toStdString());
-    } catch (const qmbException& error) {
+    } catch (const qmb::qmbException& error) {
       ReportError(QString::fromStdString(error.what()));
       return;
     }
     if (cards.Count() == 0) return;
-    const TqmbvCard& card = cards.Items(0);
+    const qmb::TqmbvCard& card = cards.Items(0);
     preset.Company = QString::fromStdString(card.BusinessInfo.Company.Name);
     preset.Url = QString::fromStdString(card.ExplanatoryInfo.Url);
     preset.Phone = QString::fromStdString(card.TelecomInfo.Phone.Number);
@@ -146,4 +146,4 @@ void TfmMain::HandleDroppedFiles(const QStringList& paths) {
   AddCampaign(type, preset);
 }
 
-}  // namespace qmb
+}  // namespace olvenar

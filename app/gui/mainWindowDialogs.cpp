@@ -3,7 +3,7 @@
 #include "messageBoxes.h"
 #include "messageStrings.h"
 
-namespace qmb {
+namespace olvenar {
 
 std::optional<EditedCampaign> UnavailableDialogs::AddCampaign(QWidget* parent, CampaignType,
                                                               const CampaignPreset&) {
@@ -39,4 +39,4 @@ void UnavailableDialogs::Unavailable(QWidget* parent) {
   boxes_.ShowInformation(parent, strings_.STR_WINDOW_NOT_AVAILABLE());
 }
 
-}  // namespace qmb
+}  // namespace olvenar

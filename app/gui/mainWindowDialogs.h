@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace qmb {
+namespace olvenar {
 
 class MessageBoxes;
 class TStrings;
@@ -78,4 +78,4 @@ class UnavailableDialogs : public MainWindowDialogs {
   MessageBoxes& boxes_;
 };
 
-}  // namespace qmb
+}  // namespace olvenar

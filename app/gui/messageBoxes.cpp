@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-namespace qmb {
+namespace olvenar {
 
 bool QtMessageBoxes::AskYesNo(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
   QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text,
@@ -19,4 +19,4 @@ void QtMessageBoxes::ShowInformation(QWidget* parent, const QString& text) {
   QMessageBox::information(parent, QGuiApplication::applicationDisplayName(), text);
 }
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace qmb {
+namespace olvenar {
 
 class MessageBoxes {
  public:
@@ -25,4 +25,4 @@ class QtMessageBoxes : public MessageBoxes {
   void ShowInformation(QWidget* parent, const QString& text) override;
 };
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -17,7 +17,7 @@
 #define OLVENAR_VERSION ""
 #endif
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -206,4 +206,4 @@ void TfmSplash::ShowAsAbout() {
   exec();
 }
 
-}  // namespace qmb
+}  // namespace olvenar

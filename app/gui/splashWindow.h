@@ -8,7 +8,7 @@
 
 class QPushButton;
 
-namespace qmb {
+namespace olvenar {
 
 // A version text of up to four dot-separated numbers as "major.minor.release.build", missing parts
 // counted as 0 ("0.1.0" gives "0.1.0.0"); empty when the text is empty or not such a version.
@@ -57,4 +57,4 @@ class TfmSplash : public QDialog {
 // The product picture drawn on the splash window, kWidth x kHeight with its frame.
 QPixmap SplashPicture();
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "backends/qmbBackendChoice.h"
 #include "campaignDatabase.h"
 #include "contentFolders.h"
 #include "core/qmbErrors.h"
@@ -15,7 +16,6 @@
 #include "senderController.h"
 #include "stack/qmbAPI.h"
 #include "stopSignals.h"
-#include "toolStacks.h"
 
 namespace olvenar {
 
@@ -27,20 +27,20 @@ constexpr int kFailed = 1;
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
-  const std::unique_ptr<qmb::TqmbSimAir> air = InstallToolStacks(options.Scenario);
+  const qmb::TqmbInstalledBackend backend =
+      qmb::qmbInstallBackend(qmb::qmbCommandLineBackend(options.Scenario));
   bool created = false;
   const std::unique_ptr<db::Connection> connection =
-      qmb::OpenCampaignDatabase(options.Database, &created);
+      OpenCampaignDatabase(options.Database, &created);
   if (created) out << "Created the campaign database " << options.Database.Path << std::endl;
   db::Transaction transaction(*connection);
 
-  if (!qmb::CreateRadioWorkFolders()) {
-    err << "Cannot create the work folders below " << qmb::OlvenarDataFolder().toStdString()
+  if (!CreateRadioWorkFolders()) {
+    err << "Cannot create the work folders below " << OlvenarDataFolder().toStdString()
         << ": check that the folder is writable." << std::endl;
     return kFailed;
   }
-  qmb::TStrings strings(
-      qmb::PrepareLanguageFile(qmb::OlvenarDataFolder(), qmb::InstalledLanguageFile()));
+  TStrings strings(PrepareLanguageFile(OlvenarDataFolder(), InstalledLanguageFile()));
   HeadlessView view(out, err);
 
   qmb::TqmbAPI api;
@@ -48,12 +48,12 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     err << "Cannot load the Bluetooth stack layer: " << qmb::qmbErrorText(result) << std::endl;
     return kFailed;
   }
-  qmb::SenderController controller(transaction, strings, view);
+  SenderController controller(transaction, strings, view);
 
   int status = 0;
   // Errors out of the operator's actions reach the report, as the window's error report shows
   // them, and the run goes on where it can.
-  const auto reporting = [&view](auto&& action) { return qmb::ReportingErrors(view, action); };
+  const auto reporting = [&view](auto&& action) { return ReportingErrors(view, action); };
   // A dongle plugged in while sending gets a sender, one pulled out loses its own.
   api.OnChanged = [&](qmb::TObject*) { reporting([&] { controller.RadioListChanged(); }); };
 
@@ -74,7 +74,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     if (!stopped) status = kFailed;
     QCoreApplication::exit(status);
   };
-  qmb::StopSignals stopSignals(stop);
+  StopSignals stopSignals(stop);
   QTimer duration;
   duration.setSingleShot(true);
   QObject::connect(&duration, &QTimer::timeout, stop);

@@ -12,7 +12,7 @@
 namespace {
 
 int Run(int argc, char** argv) {
-  qmb::StopSignals::BlockInThisProcess();
+  olvenar::StopSignals::BlockInThisProcess();
   olvenar::HeadlessOptions options;
   if (const std::string error = olvenar::ParseHeadlessOptions(argc, argv, options);
       !error.empty()) {

@@ -37,11 +37,11 @@ bool Save(QWidget& window, const QString& path) {
 }
 
 // The phones of the process list whose push has an outcome.
-int Finished(qmb::TfmMain& window, qmb::TStrings& strings) {
+int Finished(olvenar::TfmMain& window, olvenar::TStrings& strings) {
   const QStringList outcomes{strings.STR_STATUS_OK(), strings.STR_STATUS_REJECTED(),
                              strings.STR_STATUS_IGNORED()};
   int finished = 0;
-  for (const qmb::ProcessRow& row : window.Controller().ProcessRows())
+  for (const olvenar::ProcessRow& row : window.Controller().ProcessRows())
     finished += outcomes.contains(row.Status) ? 1 : 0;
   return finished;
 }
@@ -63,11 +63,11 @@ int Run(int argc, char** argv) {
   olvenar::db::Connection connection(
       olvenar::db::CommandLineLogin(argv[1], olvenar::db::kDefaultUserName));
   olvenar::db::Transaction transaction(connection);
-  qmb::TStrings strings(outFolder + QStringLiteral("/langs.dat"));
-  qmb::QtMessageBoxes boxes;
-  qmb::UnavailableDialogs dialogs(strings, boxes);
-  qmb::TfmMain window(
-      qmb::TfmMain::Services{transaction, strings, boxes, dialogs, nullptr, nullptr, true, false});
+  olvenar::TStrings strings(outFolder + QStringLiteral("/langs.dat"));
+  olvenar::QtMessageBoxes boxes;
+  olvenar::UnavailableDialogs dialogs(strings, boxes);
+  olvenar::TfmMain window(olvenar::TfmMain::Services{transaction, strings, boxes, dialogs, nullptr,
+                                                     nullptr, true, false});
   window.show();
   RunUntil([] { return false; }, 300);
   bool saved = Save(window, outFolder + QStringLiteral("/main-idle.png"));

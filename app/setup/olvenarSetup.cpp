@@ -38,7 +38,7 @@ int Fail(const QString& message) {
   return 1;
 }
 
-bool Missing(const qmb::StoredLogin& stored) {
+bool Missing(const olvenar::StoredLogin& stored) {
   return !stored.Server && !stored.Path && !stored.UserName && !stored.Password;
 }
 
@@ -57,16 +57,16 @@ int Run(int argc, char** argv) {
                : 2;
   }
 
-  const std::unique_ptr<qmb::SecretStore> secrets = qmb::OpenSecretStore();
-  qmb::AppSettings settings(qmb::AppSettings::DefaultIniFile(), *secrets);
+  const std::unique_ptr<olvenar::SecretStore> secrets = olvenar::OpenSecretStore();
+  olvenar::AppSettings settings(olvenar::AppSettings::DefaultIniFile(), *secrets);
   const QString ini = QDir::toNativeSeparators(settings.IniFile());
 
   // The installation defaults, value by value, so a partly written group is completed.
-  const qmb::StoredLogin defaults = settings.ReadStoredDefaultLogin();
+  const olvenar::StoredLogin defaults = settings.ReadStoredDefaultLogin();
   if (!defaults.Server || !defaults.Path || !defaults.UserName || !defaults.Password) {
-    const qmb::DatabaseLogin login{
+    const olvenar::DatabaseLogin login{
         defaults.Server.value_or(QString()),
-        defaults.Path.value_or(qmb::AppSettings::DefaultDatabasePath()),
+        defaults.Path.value_or(olvenar::AppSettings::DefaultDatabasePath()),
         defaults.UserName.value_or(QString::fromLatin1(olvenar::db::kDefaultUserName)),
         defaults.Password.value_or(InstallationPassword())};
     if (!settings.WriteDefaultLogin(login))
@@ -85,7 +85,7 @@ int Run(int argc, char** argv) {
     didSomething = true;
   }
   if (!settings.HasBackend()) {
-    settings.SetBackend({qmb::BackendChoice::Kind::Auto, QString()});
+    settings.SetBackend({olvenar::BackendChoice::Kind::Auto, QString()});
     if (!settings.Sync())
       return Fail(QStringLiteral("cannot write the Bluetooth back-end setting to %1").arg(ini));
     Out() << "Set the Bluetooth back-end to auto in " << ini << Qt::endl;
@@ -93,11 +93,11 @@ int Run(int argc, char** argv) {
   }
 
   // The default local database, when the defaults name a local file that is not there yet.
-  const qmb::DatabaseLogin local = settings.ReadDefaultLogin();
+  const olvenar::DatabaseLogin local = settings.ReadDefaultLogin();
   if (local.Server.isEmpty() && !local.Path.isEmpty() && !QFileInfo::exists(local.Path)) {
     const QString path = QDir::toNativeSeparators(local.Path);
     try {
-      qmb::CreateCampaignDatabase(qmb::LoginToConnection(local));
+      olvenar::CreateCampaignDatabase(olvenar::LoginToConnection(local));
     } catch (const std::exception& error) {
       return Fail(QStringLiteral("cannot create the database %1: %2")
                       .arg(path, QString::fromStdString(error.what())));

@@ -20,14 +20,14 @@ QByteArray StoredPicture() {
   gradient.setColorAt(1, Qt::darkBlue);
   painter.fillRect(picture.rect(), gradient);
   painter.end();
-  return qmb::EncodeJpeg(picture, 90);
+  return olvenar::EncodeJpeg(picture, 90);
 }
 
 void BM_PreparePromotionWithCoupon(benchmark::State& state) {
   const QByteArray stored = StoredPicture();
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("promo.jpg"));
-  qmb::PromotionText text;
+  olvenar::PromotionText text;
   text.Message = QStringLiteral("Summer sale & more: 20% off every phone case this week");
   text.FontName = QStringLiteral("DejaVu Sans");
   text.FontPoints = 11;
@@ -38,7 +38,7 @@ void BM_PreparePromotionWithCoupon(benchmark::State& state) {
   for (auto _ : state) {
     text.Coupon = ++coupon;
     const QByteArray jpeg =
-        qmb::EncodeJpeg(qmb::RenderPromotion(qmb::DecodeJpeg(stored), text), 90);
+        olvenar::EncodeJpeg(olvenar::RenderPromotion(olvenar::DecodeJpeg(stored), text), 90);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(jpeg) != jpeg.size())
       state.SkipWithError("cannot write the prepared file");

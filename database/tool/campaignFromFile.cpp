@@ -36,8 +36,8 @@ void CheckContent(const CampaignSource& source, const Bytes& content) {
   switch (source.Type) {
     case ctPromotion:
       try {
-        qmb::ReadJpeg(content.data(), content.size());
-      } catch (const qmb::ContentError& error) {
+        ReadJpeg(content.data(), content.size());
+      } catch (const ContentError& error) {
         throw DatabaseError(file + ": " + error.what());
       }
       break;

@@ -69,8 +69,8 @@ void TqmbBuffers::SetWriteBuffer(std::uint32_t value) {
   Change(writeBuffer_, value, checkBufferSize);
 }
 
-void TqmbCustomBuetoothParams::Assign(const TqmbCustomConnectionParams* source) {
-  const auto* params = dynamic_cast<const TqmbCustomBuetoothParams*>(source);
+void TqmbCustomBluetoothParams::Assign(const TqmbCustomConnectionParams* source) {
+  const auto* params = dynamic_cast<const TqmbCustomBluetoothParams*>(source);
   if (params == nullptr) return TqmbCustomConnectionParams::Assign(source);
   // In this order, so the coupling of Authentication and Encryption applies.
   SetAuthentication(params->Authentication());
@@ -80,19 +80,19 @@ void TqmbCustomBuetoothParams::Assign(const TqmbCustomConnectionParams* source) 
   SetServiceUuid(params->ServiceUuid());
 }
 
-void TqmbCustomBuetoothParams::SetAuthentication(bool value) {
+void TqmbCustomBluetoothParams::SetAuthentication(bool value) {
   if (Change(authentication_, value) && !value) SetEncryption(false);
 }
 
-void TqmbCustomBuetoothParams::SetChannel(std::uint8_t value) {
+void TqmbCustomBluetoothParams::SetChannel(std::uint8_t value) {
   Change(channel_, value);
 }
 
-void TqmbCustomBuetoothParams::SetEncryption(bool value) {
+void TqmbCustomBluetoothParams::SetEncryption(bool value) {
   if (Change(encryption_, value) && value) SetAuthentication(true);
 }
 
-void TqmbCustomBuetoothParams::SetRadio(const TqmbBluetoothRadio* value) {
+void TqmbCustomBluetoothParams::SetRadio(const TqmbBluetoothRadio* value) {
   if (value == radio_.get()) return;
   CheckIdle();
   if (value == nullptr) {
@@ -103,7 +103,7 @@ void TqmbCustomBuetoothParams::SetRadio(const TqmbBluetoothRadio* value) {
   radio_->Assign(value);
 }
 
-void TqmbCustomBuetoothParams::SetServiceUuid(const TqmbGuid& value) {
+void TqmbCustomBluetoothParams::SetServiceUuid(const TqmbGuid& value) {
   if (std::memcmp(&serviceUuid_, &value, sizeof value) == 0) return;
   CheckIdle();
   serviceUuid_ = value;
@@ -113,7 +113,7 @@ void TqmbClientBluetoothParams::Assign(const TqmbCustomConnectionParams* source)
   if (const auto* params = dynamic_cast<const TqmbClientBluetoothParams*>(source)) {
     SetAddress(params->Address());
   }
-  TqmbCustomBuetoothParams::Assign(source);
+  TqmbCustomBluetoothParams::Assign(source);
 }
 
 void TqmbClientBluetoothParams::SetAddress(const std::string& value) {

@@ -98,7 +98,7 @@ class TqmbBuffers : public TqmbCustomConnectionParams {
   std::uint32_t writeBuffer_ = 4096;
 };
 
-class TqmbCustomBuetoothParams : public TqmbCustomConnectionParams {
+class TqmbCustomBluetoothParams : public TqmbCustomConnectionParams {
  public:
   using TqmbCustomConnectionParams::TqmbCustomConnectionParams;
   void Assign(const TqmbCustomConnectionParams* source) override;
@@ -126,9 +126,9 @@ class TqmbCustomBuetoothParams : public TqmbCustomConnectionParams {
   TqmbGuid serviceUuid_ = QMB_BLUETOOTH_BASE_UUID;
 };
 
-class TqmbClientBluetoothParams : public TqmbCustomBuetoothParams {
+class TqmbClientBluetoothParams : public TqmbCustomBluetoothParams {
  public:
-  using TqmbCustomBuetoothParams::TqmbCustomBuetoothParams;
+  using TqmbCustomBluetoothParams::TqmbCustomBluetoothParams;
   void Assign(const TqmbCustomConnectionParams* source) override;
 
   // Address text; a malformed one raises qmbEInvalidAddress.

@@ -45,7 +45,9 @@ class TqmbProximitySender : public TObject {
   TqmbProximitySender(const TqmbProximitySender&) = delete;
   TqmbProximitySender& operator=(const TqmbProximitySender&) = delete;
 
-  // 0, or 400, 402, 403, 401, 13, 14, 1 when refused; a refusal changes nothing.
+  // QMB_SUCCESS, or when refused (a refusal changes nothing): QMB_SENDER_ALREADY_STARTED,
+  // QMB_SEND_RADIO_MISSING, QMB_DISCOVERY_RADIO_MISSING, QMB_SENDER_RUNNING,
+  // QMB_TRANSPORT_NOT_AVAILABLE, QMB_STACK_NOT_AVAILABLE or QMB_OUT_OF_RESOURCES.
   std::int32_t Start();
   void Stop();
 

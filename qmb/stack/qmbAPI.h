@@ -24,9 +24,10 @@ class TqmbAPI : public TObject {
   TqmbAPI(const TqmbAPI&) = delete;
   TqmbAPI& operator=(const TqmbAPI&) = delete;
 
-  // 0, 10 (this instance is loaded), 11 (another one is) or 1 (no event loop for the sink).
+  // QMB_SUCCESS, QMB_API_ALREADY_LOADED (this instance is loaded), QMB_API_OTHER_INSTANCE (another
+  // one is) or QMB_OUT_OF_RESOURCES (no event loop for the sink).
   std::int32_t Load();
-  // 0, or 12 when not loaded.
+  // QMB_SUCCESS, or QMB_API_NOT_LOADED when not loaded.
   std::int32_t Unload();
 
   std::string Version() const;

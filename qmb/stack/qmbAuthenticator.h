@@ -48,8 +48,9 @@ class TqmbAuthenticator : public TObject {
   // Raises qmbEAuthenticatorActive while open.
   void SetRadio(const TqmbBluetoothRadio* value);
 
-  // 0, 5 (no radio), 200 (open already, here or on the same stack), 1 (no sink), 201 (the stack
-  // refused the handler) or 14 (not a stack number).
+  // QMB_SUCCESS, QMB_INVALID_ARGUMENT (no radio), QMB_AUTHENTICATOR_ACTIVE (open already, here or
+  // on the same stack), QMB_OUT_OF_RESOURCES (no sink), QMB_AUTHENTICATOR_UNABLE_REGISTER (the
+  // stack refused the handler) or QMB_STACK_NOT_AVAILABLE (not a stack number).
   std::int32_t Open();
   void Close();
   bool Active() const { return sink_ != nullptr; }

@@ -91,7 +91,9 @@ class TqmbStackBackend {
   virtual TqmbServiceSearch SearchServices(const TqmbBdAddr& address,
                                            const TqmbGuid& classUuid) = 0;
 
-  // 6. Pairing with a UTF-8 PIN: 0, 30, 31, 32, 33 or 2. Unpair: 0 or 2.
+  // 6. Pairing with a UTF-8 PIN: QMB_SUCCESS, QMB_ALREADY_PAIRED, QMB_AUTHENTICATION_FAILED,
+  // QMB_CANCELLED_BY_USER, QMB_ACCESS_DENIED or QMB_INTERNAL_ERROR. Unpair: QMB_SUCCESS or
+  // QMB_INTERNAL_ERROR.
   virtual std::int32_t Pair(const TqmbBdAddr& address, const std::string& pin) = 0;
   virtual std::int32_t Unpair(const TqmbBdAddr& address) = 0;
 

@@ -13,7 +13,7 @@
 #include "jpegCodec.h"
 #include "preparedFiles.h"
 
-namespace qmb {
+namespace olvenar {
 namespace {
 
 using namespace olvenar::db;
@@ -214,4 +214,4 @@ TEST_F(ContentPreparationTest, CouponForAPhoneTheDatabaseDoesNotKnowFails) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar

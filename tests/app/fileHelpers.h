@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QString>
 
-namespace qmb::test {
+namespace olvenar::test {
 
 inline void WriteBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -41,4 +41,4 @@ class ScopedVariable {
   bool wasSet_;
 };
 
-}  // namespace qmb::test
+}  // namespace olvenar::test

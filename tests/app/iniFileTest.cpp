@@ -6,7 +6,7 @@
 
 #include "fileHelpers.h"
 
-namespace qmb {
+namespace olvenar {
 namespace {
 
 using test::ReadBytes;
@@ -131,4 +131,4 @@ TEST_F(IniFileTest, UnwritableFileKeepsTheValueInMemory) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar

@@ -8,7 +8,7 @@
 #include "fileHelpers.h"
 #include "messageStrings.h"
 
-namespace qmb {
+namespace olvenar {
 namespace {
 
 using test::ReadBytes;
@@ -54,4 +54,4 @@ TEST(InstalledLanguageFile, FoundFromTheBuildFolder) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar

@@ -7,7 +7,7 @@
 #include "fileHelpers.h"
 #include "iniFile.h"
 
-namespace qmb {
+namespace olvenar {
 namespace {
 
 using test::ReadBytes;
@@ -160,4 +160,4 @@ TEST_F(MessageStringsTest, YesNoTextsFollowTheLanguage) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar

@@ -6,7 +6,7 @@
 #include "fileHelpers.h"
 #include "outcomeJournal.h"
 
-namespace qmb {
+namespace olvenar {
 namespace {
 
 using ::testing::ElementsAre;
@@ -62,4 +62,4 @@ TEST_F(OutcomeJournalTest, AFileThatCannotBeWrittenKeepsTheEntriesInMemory) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar

@@ -6,7 +6,7 @@
 #include "core/qmbVirtualLoop.h"
 #include "reconnectBackoff.h"
 
-namespace qmb {
+namespace olvenar {
 namespace {
 
 using namespace std::chrono_literals;
@@ -16,9 +16,9 @@ class ReconnectBackoffTest : public ::testing::Test {
  protected:
   // Seconds since the start at which the attempts ran.
   std::vector<long> attempts;
-  VirtualLoop loop;
-  ScopedEventLoop scope{loop};
-  const TimePoint start = loop.now();
+  qmb::VirtualLoop loop;
+  qmb::ScopedEventLoop scope{loop};
+  const qmb::TimePoint start = loop.now();
   // An attempt that fails schedules the next one.
   bool failing = true;
   ReconnectBackoff backoff{[this] {
@@ -51,8 +51,8 @@ TEST_F(ReconnectBackoffTest, StartsOverAfterASuccess) {
 }
 
 TEST(ReconnectBackoff, NoAttemptRunsAfterItIsGone) {
-  VirtualLoop loop;
-  ScopedEventLoop scope{loop};
+  qmb::VirtualLoop loop;
+  qmb::ScopedEventLoop scope{loop};
   int attempts = 0;
   {
     ReconnectBackoff backoff([&attempts] { ++attempts; });
@@ -63,4 +63,4 @@ TEST(ReconnectBackoff, NoAttemptRunsAfterItIsGone) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar

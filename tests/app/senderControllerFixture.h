@@ -27,7 +27,7 @@
 #include "stack/qmbAPI.h"
 #include "stack/qmbBluetoothStack.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
 
 // The view's texts are compared with English literals.
 inline QString Q(const char* text) {
@@ -47,7 +47,7 @@ class FakeSenderView : public SenderView {
     rows_.erase(rows_.begin() + row);
   }
   const std::vector<ProcessRow>& Rows() const { return rows_; }
-  void SetDongleAction(TqmbBluetoothApi stack, const QString& text) override {
+  void SetDongleAction(qmb::TqmbBluetoothApi stack, const QString& text) override {
     actions[stack].push_back(text);
   }
   void ReportDatabaseState(bool down, const QString& message) override {
@@ -58,12 +58,12 @@ class FakeSenderView : public SenderView {
   void ReportError(const QString& message) override { reports.push_back(message); }
 
   // The last Action text of a stack's row, empty when none was written.
-  QString Action(TqmbBluetoothApi stack) const {
+  QString Action(qmb::TqmbBluetoothApi stack) const {
     const auto found = actions.find(stack);
     return found == actions.end() || found->second.empty() ? QString() : found->second.back();
   }
 
-  std::map<TqmbBluetoothApi, std::vector<QString>> actions;
+  std::map<qmb::TqmbBluetoothApi, std::vector<QString>> actions;
   QString senderStatus;
   std::vector<QString> errorBoxes;
   std::vector<QString> reports;
@@ -101,19 +101,19 @@ class SenderControllerTest : public olvenar::db::testing::CampaignDatabaseTest {
     controller.reset();
     api.Unload();
     air.reset();
-    qmbRemoveAllStacks();
+    qmb::qmbRemoveAllStacks();
     CampaignDatabaseTest::TearDown();
   }
 
   // A Microsoft radio at kRadio among the phones (a JSON list body); paths are below the folder.
   void InstallAir(const std::string& phones, const std::string& radios = RadioJson("[[0, null]]")) {
-    air = std::make_unique<TqmbSimAir>(
+    air = std::make_unique<qmb::TqmbSimAir>(
         R"js({"radios": [)js" + radios + R"js(], "phones": [)js" + phones + "]}", folder.Path());
     air->Install();
     ASSERT_EQ(api.Load(), 0);
     controller = std::make_unique<SenderController>(*controllerTransaction, strings, view);
     // As the window does: the loader's stack changes re-detect the radios.
-    api.OnChanged = [this](TObject*) { controller->RadioListChanged(); };
+    api.OnChanged = [this](qmb::TObject*) { controller->RadioListChanged(); };
   }
 
   // A Microsoft radio at kRadio, plugged in during the given windows ("[[0, null]]": always).
@@ -156,15 +156,15 @@ class SenderControllerTest : public olvenar::db::testing::CampaignDatabaseTest {
     return done();
   }
 
-  VirtualLoop loop;
-  ScopedEventLoop scope{loop};
-  TemporaryFolder folder;
+  qmb::VirtualLoop loop;
+  qmb::ScopedEventLoop scope{loop};
+  qmb::testing::TemporaryFolder folder;
   ScopedDataHome dataHome{folder.Path() / "data"};
   ScopedStateHome stateHome{folder.Path() / "state"};
   TStrings strings{QString::fromStdString((folder.Path() / "langs.dat").string())};
   FakeSenderView view;
-  TqmbAPI api;
-  std::unique_ptr<TqmbSimAir> air;
+  qmb::TqmbAPI api;
+  std::unique_ptr<qmb::TqmbSimAir> air;
   std::unique_ptr<SenderController> controller;
   // The fixture's own database, unless a test reaches its database otherwise: the controller's
   // transaction, and the one the helpers above work on.
@@ -172,4 +172,4 @@ class SenderControllerTest : public olvenar::db::testing::CampaignDatabaseTest {
   olvenar::db::Transaction* database = &transaction;
 };
 
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

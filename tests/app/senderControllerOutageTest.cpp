@@ -12,7 +12,7 @@
 #include "outcomeJournal.h"
 #include "senderControllerFixture.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
 namespace {
 
 using namespace olvenar::db;
@@ -48,7 +48,7 @@ class SenderControllerOutageTest : public SenderControllerTest {
   }
 
   int Sleeps() const {
-    const auto& actions = view.actions.at(baMicrosoft);
+    const auto& actions = view.actions.at(qmb::baMicrosoft);
     return static_cast<int>(std::count(actions.begin(), actions.end(), Q("Busy")));
   }
 
@@ -78,7 +78,7 @@ TEST_F(SenderControllerOutageTest, RefusesPhonesUntilTheDatabaseIsBackAndThenBoo
   EXPECT_TRUE(QFile::exists(OutcomeJournalPath())) << "a stop now would keep the outcome";
   EXPECT_EQ(view.senderStatus,
             Q("The database cannot be reached: phones are served again once it is back"));
-  EXPECT_EQ(view.Action(baMicrosoft), Q("Waiting for the Database"));
+  EXPECT_EQ(view.Action(qmb::baMicrosoft), Q("Waiting for the Database"));
   ASSERT_EQ(view.databaseStates.size(), 1u);
   EXPECT_TRUE(view.databaseStates[0].first);
   EXPECT_TRUE(view.databaseStates[0].second.startsWith(view.senderStatus + Q(": ")))
@@ -125,7 +125,7 @@ TEST_F(SenderControllerOutageTest, AStopWhileTheDatabaseIsAwayLeavesNothingOnceI
   proxy.Cut();
   ASSERT_TRUE(Reach([&] { return !controller->DatabaseUp(); }));
   controller->acSenderStop();
-  EXPECT_EQ(view.Action(baMicrosoft), Q("Stopped"));
+  EXPECT_EQ(view.Action(qmb::baMicrosoft), Q("Stopped"));
   EXPECT_EQ(CountRows("CAMPAIGN_LOCKS"), 1);
   EXPECT_EQ(CountRows("BUSY_DEVICES"), 1);
 
@@ -161,4 +161,4 @@ TEST_F(SenderControllerJournalTest, TheStartBooksWhatAnEarlierRunCouldNot) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -7,7 +7,7 @@
 #include "senderControllerFixture.h"
 #include "senderControllerTexts.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
 namespace {
 
 using namespace olvenar::db;
@@ -60,8 +60,8 @@ TEST_F(SenderControllerCycleTest, ServesCappedPhonesOneCycleAndCleansUpOnStop) {
       << "the start released the dongle's old locks";
   transaction.Commit();
 
-  ASSERT_TRUE(Reach([&] { return view.Action(baMicrosoft) == Q("Busy"); }));
-  EXPECT_THAT(view.actions[baMicrosoft],
+  ASSERT_TRUE(Reach([&] { return view.Action(qmb::baMicrosoft) == Q("Busy"); }));
+  EXPECT_THAT(view.actions[qmb::baMicrosoft],
               ElementsAre(Q("Running"), Q("Searching for Devices"),
                           Q("Sending Campaign Spring offer"), Q("Busy")));
   EXPECT_EQ(controller->Slot(0).CampaignId, campaign);
@@ -70,8 +70,8 @@ TEST_F(SenderControllerCycleTest, ServesCappedPhonesOneCycleAndCleansUpOnStop) {
   EXPECT_THAT(Statuses(view.Rows()), ElementsAre(Q("Success"), Q("Success")));
   for (const ProcessRow& row : view.Rows()) {
     EXPECT_EQ(row.Interface, Q("Microsoft"));
-    EXPECT_EQ(row.ClassOfDevice, QString::fromStdString(TqmbBluetoothDevice::DeviceTypeText(
-                                     TqmbBluetoothDevice::GetDeviceType(0x5A020C))));
+    EXPECT_EQ(row.ClassOfDevice, QString::fromStdString(qmb::TqmbBluetoothDevice::DeviceTypeText(
+                                     qmb::TqmbBluetoothDevice::GetDeviceType(0x5A020C))));
     EXPECT_TRUE(row.Name.startsWith(Q("Phone "))) << row.Name.toStdString();
   }
   const std::string served = view.Rows()[0].Mac.toStdString();
@@ -93,7 +93,7 @@ TEST_F(SenderControllerCycleTest, ServesCappedPhonesOneCycleAndCleansUpOnStop) {
   transaction.Commit();
   EXPECT_FALSE(controller->SendingOn());
   EXPECT_EQ(view.senderStatus, Q("Sender has Stopped"));
-  EXPECT_EQ(view.Action(baMicrosoft), Q("Stopped"));
+  EXPECT_EQ(view.Action(qmb::baMicrosoft), Q("Stopped"));
   EXPECT_THAT(view.Rows(), IsEmpty());
   EXPECT_EQ(controller->Slot(0).DongleAddress, "");
   EXPECT_EQ(controller->Slot(0).CampaignId, 0);
@@ -108,9 +108,9 @@ TEST_F(SenderControllerNoCampaignTest, RefusesEveryPhoneWithoutARow) {
   InstallAir(AcceptingPhone(1));
 
   controller->acSenderStart();
-  ASSERT_TRUE(Reach([&] { return view.Action(baMicrosoft) == Q("Busy"); }));
-  EXPECT_THAT(view.actions[baMicrosoft], ElementsAre(Q("Running"), Q("Searching for Devices"),
-                                                     Q("No Active Campaign"), Q("Busy")));
+  ASSERT_TRUE(Reach([&] { return view.Action(qmb::baMicrosoft) == Q("Busy"); }));
+  EXPECT_THAT(view.actions[qmb::baMicrosoft], ElementsAre(Q("Running"), Q("Searching for Devices"),
+                                                          Q("No Active Campaign"), Q("Busy")));
   EXPECT_THAT(view.Rows(), IsEmpty());
   EXPECT_THAT(folder.Files("inbox/1"), IsEmpty());
 }
@@ -149,9 +149,9 @@ TEST_P(SenderControllerContentFaultTest, SendsNothingBooksNothingAndNamesTheFaul
   InstallAir(AcceptingPhone(1));
 
   controller->acSenderStart();
-  ASSERT_TRUE(Reach([&] { return view.Action(baMicrosoft) == Q("Busy"); }));
-  EXPECT_THAT(view.actions[baMicrosoft], ElementsAre(Q("Running"), Q("Searching for Devices"),
-                                                     Q(GetParam().Action), Q("Busy")));
+  ASSERT_TRUE(Reach([&] { return view.Action(qmb::baMicrosoft) == Q("Busy"); }));
+  EXPECT_THAT(view.actions[qmb::baMicrosoft], ElementsAre(Q("Running"), Q("Searching for Devices"),
+                                                          Q(GetParam().Action), Q("Busy")));
   EXPECT_THAT(view.Rows(), IsEmpty());
   EXPECT_THAT(folder.Files("inbox/1"), IsEmpty());
   EXPECT_THAT(FilesBelow(RadioWorkFolder(0)), IsEmpty());
@@ -181,16 +181,16 @@ TEST_F(SenderControllerRadioTest, UnpluggedDongleStopsItsSenderAndComesBackWitho
   ASSERT_TRUE(Reach([&] { return !view.Rows().empty(); }));
 
   ASSERT_TRUE(Reach([&] { return !controller->Sender(0).Active(); }));
-  EXPECT_EQ(view.Action(baMicrosoft), Q("Stopped"));
+  EXPECT_EQ(view.Action(qmb::baMicrosoft), Q("Stopped"));
   EXPECT_THAT(view.Rows(), IsEmpty());
   EXPECT_FALSE(controller->Authenticator(0).Active());
   EXPECT_TRUE(controller->SendingOn()) << "only the operator stops sending";
   EXPECT_EQ(CountRows("CAMPAIGN_LOCKS"), 0);
 
-  const std::size_t actionsWhenStopped = view.actions[baMicrosoft].size();
+  const std::size_t actionsWhenStopped = view.actions[qmb::baMicrosoft].size();
   ASSERT_TRUE(Reach([&] { return controller->Sender(0).Active(); }));
-  ASSERT_GT(view.actions[baMicrosoft].size(), actionsWhenStopped);
-  EXPECT_EQ(view.actions[baMicrosoft][actionsWhenStopped], Q("Running"));
+  ASSERT_GT(view.actions[qmb::baMicrosoft].size(), actionsWhenStopped);
+  EXPECT_EQ(view.actions[qmb::baMicrosoft][actionsWhenStopped], Q("Running"));
   EXPECT_EQ(controller->Slot(0).DongleAddress, kRadio);
   EXPECT_FALSE(controller->Authenticator(0).Active());
   ASSERT_TRUE(Reach([&] { return controller->Slot(0).CampaignId == campaign; }));
@@ -217,7 +217,7 @@ TEST_F(SenderControllerTwoRadiosTest, AStatusGoesToTheRowOfTheRadioThatPushed) {
   InstallAir(notFoundPhone, RadioJson("[[0, null]]") + ", " + lateWidComm);
 
   controller->acSenderStart();
-  ASSERT_TRUE(Reach([&] { return view.Action(baWidComm) == Q("Busy"); }));
+  ASSERT_TRUE(Reach([&] { return view.Action(qmb::baWidComm) == Q("Busy"); }));
   ASSERT_EQ(view.Rows().size(), 2u);
   EXPECT_EQ(view.Rows()[0].Interface, Q("Microsoft"));
   EXPECT_EQ(view.Rows()[1].Interface, Q("WidComm"));
@@ -231,7 +231,7 @@ TEST_F(SenderControllerTwoRadiosTest, AStatusGoesToTheRowOfTheRadioThatPushed) {
 class SenderControllerSettingsTest : public SenderControllerTest {
  protected:
   int Cycles() const {
-    const auto& actions = view.actions.at(baMicrosoft);
+    const auto& actions = view.actions.at(qmb::baMicrosoft);
     return static_cast<int>(std::count(actions.begin(), actions.end(), Q("Searching for Devices")));
   }
 };
@@ -240,7 +240,7 @@ TEST_F(SenderControllerSettingsTest, AreReloadedAtEveryWakeAndTheirLossIsReporte
   UseQuickSettings(5);
   InstallAir(AcceptingPhone(1));
   controller->acSenderStart();
-  ASSERT_TRUE(Reach([&] { return view.Action(baMicrosoft) == Q("Busy"); }));
+  ASSERT_TRUE(Reach([&] { return view.Action(qmb::baMicrosoft) == Q("Busy"); }));
 
   transaction.ExecuteImmediate("update settings set settings_delay = 3");
   transaction.Commit();
@@ -296,4 +296,4 @@ TEST_F(SenderControllerTextsTest, InterfaceNamesAndCampaignAction) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

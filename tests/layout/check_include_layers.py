@@ -20,7 +20,7 @@ ALLOWED.update({
     "vcard": ["core"],
     "qt": ["core"],
     "backends/common": ["core", "stack"],
-    "backends/sim": BACKEND_GROUND + ["backends/bluez"],
+    "backends/sim": BACKEND_GROUND,
     "backends/bluez": BACKEND_GROUND,
     "backends": BACKEND_GROUND + ["backends/sim", "backends/bluez"],
 })

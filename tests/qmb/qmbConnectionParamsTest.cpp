@@ -293,7 +293,7 @@ TEST_F(ParamsTest, AssignGoesThroughTheSettersAndRefusesOtherKinds) {
   EXPECT_THROW(buffers.Assign(&serial), qmbEInvalidArgument);
   EXPECT_THROW(buffers.Assign(nullptr), qmbEInvalidArgument);
   // A base Bluetooth object gives no address; the client keeps its own.
-  TqmbCustomBuetoothParams plain(&other);
+  TqmbCustomBluetoothParams plain(&other);
   plain.SetChannel(4);
   bluetooth.SetAddress("(00:1A:2B:3C:4D:5E)");
   bluetooth.Assign(&plain);

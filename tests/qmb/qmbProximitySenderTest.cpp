@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "StackFixture.h"
+#include "core/qmbErrors.h"
 #include "core/qmbFuncs.h"
 #include "core/qmbMessages.h"
 #include "sender/qmbProximitySender.h"
@@ -32,7 +33,7 @@ class ProximitySenderTest : public StackFixture {
 
   // Starts the sender and lets its first discovery run to its end.
   void StartAndDiscover() {
-    ASSERT_EQ(sender.Start(), 0);
+    ASSERT_EQ(sender.Start(), QMB_SUCCESS);
     loop.runUntilIdle();
     Advance(fake->inquiryTime);
   }
@@ -67,30 +68,30 @@ TEST_F(ProximitySenderTest, StartRefusesInTheDocumentedOrderAndChangesNothing) {
   TqmbBluetoothRadio toshiba;
   toshiba.Api = baToshiba;
   other.SetSendRadio(&toshiba);
-  EXPECT_EQ(other.Start(), 403) << "no discovery radio";
+  EXPECT_EQ(other.Start(), QMB_DISCOVERY_RADIO_MISSING) << "no discovery radio";
   other.SetDiscoveryRadio(&radio);
-  EXPECT_EQ(other.Start(), 14) << "a stack that is not there";
+  EXPECT_EQ(other.Start(), QMB_STACK_NOT_AVAILABLE) << "a stack that is not there";
   other.SetSendRadio(&radio);
   EventLoop::setCurrent(nullptr);
-  EXPECT_EQ(other.Start(), 1) << "no loop for the sink";
+  EXPECT_EQ(other.Start(), QMB_OUT_OF_RESOURCES) << "no loop for the sink";
   EventLoop::setCurrent(&loop);
 
   TqmbProximitySender bare;
-  EXPECT_EQ(bare.Start(), 402) << "no radio at all";
+  EXPECT_EQ(bare.Start(), QMB_SEND_RADIO_MISSING) << "no radio at all";
 
-  ASSERT_EQ(sender.Start(), 0);
+  ASSERT_EQ(sender.Start(), QMB_SUCCESS);
   EXPECT_EQ(TqmbProximitySender::RadiosInUse(), 1u << baMicrosoft);
-  EXPECT_EQ(sender.Start(), 400);
-  EXPECT_EQ(other.Start(), 401) << "the stack belongs to the first sender";
+  EXPECT_EQ(sender.Start(), QMB_SENDER_ALREADY_STARTED);
+  EXPECT_EQ(other.Start(), QMB_SENDER_RUNNING) << "the stack belongs to the first sender";
   EXPECT_FALSE(other.Active());
   EXPECT_THAT(events, ElementsAre("started"));
 
   sender.Stop();
   EXPECT_EQ(TqmbProximitySender::RadiosInUse(), 0u);
-  EXPECT_EQ(other.Start(), 0) << "free again after the first one stopped";
-  EXPECT_EQ(api->Unload(), 0);
+  EXPECT_EQ(other.Start(), QMB_SUCCESS) << "free again after the first one stopped";
+  EXPECT_EQ(api->Unload(), QMB_SUCCESS);
   EXPECT_FALSE(other.Active()) << "the unloaded broadcast stops a sender";
-  EXPECT_EQ(other.Start(), 13);
+  EXPECT_EQ(other.Start(), QMB_TRANSPORT_NOT_AVAILABLE);
   EXPECT_EQ(TqmbProximitySender::RadiosInUse(), 0u);
 }
 
@@ -227,8 +228,8 @@ TEST_F(ProximitySenderTest, SettersRefuseZeroWithTheirMessagesAndKeepTheOldValue
 
 TEST_F(ProximitySenderTest, RadiosCanBeExchangedButNotClearedWhileActive) {
   auto widComm = Install(baWidComm);
-  ASSERT_EQ(api->Unload(), 0);
-  ASSERT_EQ(api->Load(), 0);
+  ASSERT_EQ(api->Unload(), QMB_SUCCESS);
+  ASSERT_EQ(api->Load(), QMB_SUCCESS);
   TqmbBluetoothRadio other;
   other.Api = baWidComm;
 
@@ -236,7 +237,7 @@ TEST_F(ProximitySenderTest, RadiosCanBeExchangedButNotClearedWhileActive) {
   idle.SetSendRadio(nullptr);
   EXPECT_EQ(idle.SendRadio(), nullptr);
 
-  ASSERT_EQ(sender.Start(), 0);
+  ASSERT_EQ(sender.Start(), QMB_SUCCESS);
   EXPECT_THROW(sender.SetSendRadio(nullptr), qmbEProximitySenderActive);
   EXPECT_THROW(sender.SetDiscoveryRadio(nullptr), qmbEProximitySenderActive);
   sender.SetSendRadio(&other);

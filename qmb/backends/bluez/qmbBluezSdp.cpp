@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "backends/bluez/qmbBluezAddress.h"
+#include "backends/common/qmbSdpElements.h"
 
 namespace qmb {
 
@@ -25,15 +26,17 @@ std::vector<std::uint8_t> qmbBluezAttributeList(const sdp_record_t* record) {
 
 uuid_t qmbBluezSdpUuid(const TqmbGuid& guid) {
   uuid_t uuid{};
-  TqmbGuid base = guid;
-  base.D1 = 0;
-  if (base == QMB_BLUETOOTH_BASE_UUID && guid.D1 <= 0xFFFF) {
-    sdp_uuid16_create(&uuid, static_cast<std::uint16_t>(guid.D1));
-  } else if (base == QMB_BLUETOOTH_BASE_UUID) {
-    sdp_uuid32_create(&uuid, guid.D1);
-  } else {
-    const auto bytes = qmbGuidToBytes(guid);
-    sdp_uuid128_create(&uuid, bytes.data());
+  switch (qmbSdpUuidBits(guid)) {
+    case 16:
+      sdp_uuid16_create(&uuid, static_cast<std::uint16_t>(guid.D1));
+      break;
+    case 32:
+      sdp_uuid32_create(&uuid, guid.D1);
+      break;
+    default: {
+      const auto bytes = qmbGuidToBytes(guid);
+      sdp_uuid128_create(&uuid, bytes.data());
+    }
   }
   return uuid;
 }

@@ -14,7 +14,7 @@ namespace qmb {
 // A record as the attribute list of a search answer: a data element sequence of attribute ID and
 // value pairs, in ID order.
 std::vector<std::uint8_t> qmbBluezAttributeList(const sdp_record_t* record);
-// The search pattern UUID: the short form of a Bluetooth Base UUID, the full 128 bits otherwise.
+// The search pattern UUID in the form qmbSdpUuidBits gives it.
 uuid_t qmbBluezSdpUuid(const TqmbGuid& guid);
 // Every record of the class (the L2CAP UUID matches all), asked through the local radio.
 TqmbServiceSearch qmbBluezSearchServices(const TqmbBdAddr& local, const TqmbBdAddr& remote,

@@ -11,7 +11,8 @@ class TqmbBluetoothRadio;
 
 // Whether the Bluetooth transport is loaded and the stack is usable.
 bool qmbStackReachable(TqmbBluetoothApi api);
-// 13 when no Bluetooth transport is loaded, 14 when the radio's stack is not usable; otherwise 0
+// QMB_TRANSPORT_NOT_AVAILABLE when no Bluetooth transport is loaded, QMB_STACK_NOT_AVAILABLE when
+// the radio's stack is not usable; otherwise QMB_SUCCESS
 // with the stack's back-end.
 std::int32_t qmbReachStack(TqmbBluetoothApi api, TqmbStackBackendPtr& backend);
 // The same for a radio argument, which must not be nil.

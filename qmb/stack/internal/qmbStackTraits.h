@@ -9,7 +9,7 @@
 namespace qmb {
 
 enum TqmbServiceNotFoundRule : std::uint8_t {
-  nfServiceNotFound,  // result 44
+  nfServiceNotFound,  // QMB_SERVICE_NOT_FOUND
   nfEmptyList,        // success with an empty list
   nfPairAndRetry,     // pair with the authenticator's PIN, then search once more
 };

@@ -13,7 +13,7 @@
 #include "guiTestDoubles.h"
 #include "secretStore.h"
 
-namespace qmb {
+namespace olvenar {
 namespace {
 
 using olvenar::db::testing::TempFolder;
@@ -223,4 +223,4 @@ TEST_F(AppSettingsTest, PasswordsGoToTheCredentialsFileThroughTheSettings) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar

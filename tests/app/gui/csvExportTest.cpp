@@ -14,7 +14,7 @@
 #include "fileHelpers.h"
 #include "messageBoxes.h"
 
-namespace qmb {
+namespace olvenar {
 namespace {
 
 using test::ReadBytes;
@@ -138,4 +138,4 @@ TEST_F(CsvFileTest, CancelledDialogWritesNothing) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar

@@ -16,7 +16,7 @@
 #include "messageBoxes.h"
 #include "messageStrings.h"
 
-namespace qmb {
+namespace olvenar {
 namespace {
 
 using olvenar::db::testing::TempFolder;
@@ -120,4 +120,4 @@ TEST_F(DatabaseLoginTest, TheDatabaseNameJoinsServerAndPath) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar

@@ -17,7 +17,7 @@
 #include "messageBoxes.h"
 #include "messageStrings.h"
 
-namespace qmb {
+namespace olvenar {
 namespace {
 
 using olvenar::db::testing::TempFolder;
@@ -126,4 +126,4 @@ TEST_F(DbSettingsDialogTest, AFileThatCannotBeCreatedKeepsTheDialogOpenAndSavesN
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar

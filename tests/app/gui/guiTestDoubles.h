@@ -18,7 +18,7 @@
 #include "messageBoxes.h"
 #include "secretStore.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
 
 // A temporary home for the settings, the credentials, the data and the state, in place before
 // anything asks for those folders, so the user's own are never touched.
@@ -87,4 +87,4 @@ class FakeBoxes : public MessageBoxes {
   QStringList information;
 };
 
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

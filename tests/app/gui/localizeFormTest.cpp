@@ -21,7 +21,7 @@
 #include "iniFile.h"
 #include "messageStrings.h"
 
-namespace qmb {
+namespace olvenar {
 namespace {
 
 using test::ReadBytes;
@@ -190,4 +190,4 @@ TEST_F(LocalizeFormTest, OtherLanguageSectionIsUsedAndCompleted) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar

@@ -28,7 +28,7 @@
 #include "messageStrings.h"
 #include "stack/qmbBluetoothStack.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
 namespace {
 
 using ::testing::ElementsAre;
@@ -72,7 +72,7 @@ class MainWindowTest : public olvenar::db::testing::CampaignDatabaseTest {
     transaction.ExecuteImmediate("delete from CAMPAIGN_LOCKS");
     transaction.ExecuteImmediate("delete from CAMPAIGNS");
     transaction.Commit();
-    air = std::make_unique<TqmbSimAir>(
+    air = std::make_unique<qmb::TqmbSimAir>(
         R"js({"radios": [{"stack": "Microsoft", "address": "(AA:00:00:00:00:01)"}], "phones": []})js",
         std::filesystem::path(home.path().toStdString()));
     air->Install();
@@ -80,7 +80,7 @@ class MainWindowTest : public olvenar::db::testing::CampaignDatabaseTest {
   void TearDown() override {
     window.reset();
     air.reset();
-    qmbRemoveAllStacks();
+    qmb::qmbRemoveAllStacks();
     CampaignDatabaseTest::TearDown();
   }
 
@@ -93,8 +93,8 @@ class MainWindowTest : public olvenar::db::testing::CampaignDatabaseTest {
   // A radio that is plugged in only from the given second on.
   void ReplaceAirWithRadioFrom(int second) {
     air.reset();
-    qmbRemoveAllStacks();
-    air = std::make_unique<TqmbSimAir>(
+    qmb::qmbRemoveAllStacks();
+    air = std::make_unique<qmb::TqmbSimAir>(
         R"js({"radios": [{"stack": "Microsoft", "address": "(AA:00:00:00:00:01)", "present": [[)js" +
             std::to_string(second) + R"js(, null]]}], "phones": []})js",
         std::filesystem::path(home.path().toStdString()));
@@ -107,9 +107,9 @@ class MainWindowTest : public olvenar::db::testing::CampaignDatabaseTest {
 
   QTemporaryDir home;
   test::ScopedVariable dataHome{"XDG_DATA_HOME", QFile::encodeName(home.path())};
-  VirtualLoop loop;
-  ScopedEventLoop scope{loop};
-  std::unique_ptr<TqmbSimAir> air;
+  qmb::VirtualLoop loop;
+  qmb::ScopedEventLoop scope{loop};
+  std::unique_ptr<qmb::TqmbSimAir> air;
   TStrings strings{LanguageFile()};
   FakeBoxes boxes;
   FakeDialogs dialogs;
@@ -227,9 +227,9 @@ TEST_F(MainWindowTest, CloseAsksFirstAndStopsEverySenderOnYes) {
 
 TEST_F(MainWindowTest, StartsSendingByItselfFiveSecondsAfterCreation) {
   Open(true);
-  loop.advance(Milliseconds(4900));
+  loop.advance(qmb::Milliseconds(4900));
   EXPECT_FALSE(window->Controller().SendingOn());
-  loop.advance(Milliseconds(100));
+  loop.advance(qmb::Milliseconds(100));
   EXPECT_TRUE(window->Controller().SendingOn());
   EXPECT_TRUE(Action("acSenderStop")->isEnabled());
 }
@@ -237,9 +237,9 @@ TEST_F(MainWindowTest, StartsSendingByItselfFiveSecondsAfterCreation) {
 TEST_F(MainWindowTest, AutoRunTriesOnceOnly) {
   ReplaceAirWithRadioFrom(10);
   Open(true);
-  loop.advance(Milliseconds(5000));
+  loop.advance(qmb::Milliseconds(5000));
   EXPECT_FALSE(window->Controller().SendingOn()) << "no stack five seconds after creation";
-  loop.advance(Milliseconds(10000));
+  loop.advance(qmb::Milliseconds(10000));
   EXPECT_EQ(List("lvAPIs")->topLevelItem(1)->text(1), Q("Simulated"));
   EXPECT_TRUE(Action("acSenderStart")->isEnabled());
   EXPECT_FALSE(window->Controller().SendingOn()) << "a radio that arrives later starts nothing";
@@ -322,4 +322,4 @@ TEST_F(MainWindowTest, WritesItsTextsIntoAnEmptyLanguageFileAndReadsThemBack) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

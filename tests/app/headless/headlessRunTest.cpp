@@ -62,7 +62,7 @@ db::Bytes FileContent() {
 db::Bytes PictureContent() {
   QImage picture(320, 200, QImage::Format_RGB32);
   picture.fill(QColor(30, 120, 200));
-  const QByteArray jpeg = qmb::EncodeJpeg(picture, 90);
+  const QByteArray jpeg = EncodeJpeg(picture, 90);
   return {jpeg.begin(), jpeg.end()};
 }
 
@@ -303,13 +303,13 @@ TEST_F(HeadlessRunTest, PushesEveryCampaignOnceToEachPhoneAndStopsCleanOnSigterm
               *db::GetCampaignContent(transaction, campaigns.VCard)->Data)
         << phone.Address;
     const db::Bytes picture = ReadFile(inbox / "promotion.jpg");
-    EXPECT_EQ(qmb::DecodeJpeg(AsQBytes(picture)).size(), QSize(176, 220)) << phone.Address;
+    EXPECT_EQ(DecodeJpeg(AsQBytes(picture)).size(), QSize(176, 220)) << phone.Address;
     for (const auto& row : processed) {
       if (row[0] != phone.Address || row[1] != std::to_string(campaigns.Promotion)) continue;
       ASSERT_NE(row[2], "null") << phone.Address;
       EXPECT_EQ(row[3], "2");
       const auto coupon = static_cast<std::uint32_t>(std::stoll(row[2]));
-      EXPECT_EQ(AsQBytes(picture), qmb::PromotionJpeg(*promotion, coupon))
+      EXPECT_EQ(AsQBytes(picture), PromotionJpeg(*promotion, coupon))
           << phone.Address << " got a picture without its coupon " << row[2];
     }
   }

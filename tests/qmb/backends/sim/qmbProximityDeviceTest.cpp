@@ -5,6 +5,7 @@
 
 #include "SimAirFixture.h"
 #include "SimWire.h"
+#include "core/qmbErrors.h"
 #include "sender/qmbProximityDevice.h"
 #include "stack/qmbAPI.h"
 
@@ -34,7 +35,7 @@ class ProximityDeviceTest : public SimAirFixture {
                 extra + R"js("services": [{"uuid": "0x1105", "channel": 9}], "push": )js" + push +
                 "}]}",
             folder.Path());
-    ASSERT_EQ(api.Load(), 0);
+    ASSERT_EQ(api.Load(), QMB_SUCCESS);
     radio.Api = baMicrosoft;
   }
 
@@ -94,8 +95,8 @@ TEST_F(ProximityDeviceTest, PushesEveryFileUnderItsBareNameInOrder) {
   const std::string note = File("note.txt", second);
   auto job = Job({promo, note});
 
-  ASSERT_EQ(job->Start(), 0);
-  EXPECT_EQ(job->Start(), 400);
+  ASSERT_EQ(job->Start(), QMB_SUCCESS);
+  EXPECT_EQ(job->Start(), QMB_JOB_BUSY);
   ASSERT_TRUE(RunToCompletion());
   EXPECT_THAT(journal, ElementsAre("started (00:00:00:00:00:01)", "connected", "file " + promo,
                                    "progress " + promo, "file done " + promo + " 0", "file " + note,
@@ -149,7 +150,7 @@ TEST_F(ProximityDeviceTest, TheFirstFailureEndsTheJobWithItsCode) {
     const std::string f2 = (folder.Path() / "out" / "gone.bin").string();
     auto job =
         Job(c.secondFileMissing ? std::vector<std::string>{f1, f2} : std::vector<std::string>{f1});
-    ASSERT_EQ(job->Start(), 0);
+    ASSERT_EQ(job->Start(), QMB_SUCCESS);
     ASSERT_TRUE(RunToCompletion());
     std::vector<std::string> expected = {"started (00:00:00:00:00:01)", "connected"};
     for (std::string entry : c.tail) {
@@ -167,7 +168,7 @@ TEST_F(ProximityDeviceTest, TheFirstFailureEndsTheJobWithItsCode) {
     journal.clear();
     completions = 0;
     air->Uninstall();
-    ASSERT_EQ(api.Unload(), 0);
+    ASSERT_EQ(api.Unload(), QMB_SUCCESS);
     qmbRemoveAllStacks();
   }
 }
@@ -179,7 +180,7 @@ TEST_F(ProximityDeviceTest, APhoneThatWalksAwayDuringAPushEndsTheJobWithTerminat
                R"js("present": [[0, 5]], )js");
   const std::string file = File("a.bin", Pattern(8000));
   auto job = Job({file});
-  ASSERT_EQ(job->Start(), 0);
+  ASSERT_EQ(job->Start(), QMB_SUCCESS);
   ASSERT_TRUE(
       loop.runUntil([&] { return !journal.empty() && journal.back() == "progress " + file; }, 20s));
   loop.advance(5000ms);
@@ -195,7 +196,7 @@ TEST_F(ProximityDeviceTest, AccessDeniedIsRetriedOnceWithAuthentication) {
 
   // Nobody answers the pairing: the authenticated retry is refused too, and that ends it.
   auto refused = Job({file});
-  ASSERT_EQ(refused->Start(), 0);
+  ASSERT_EQ(refused->Start(), QMB_SUCCESS);
   ASSERT_TRUE(RunToCompletion());
   EXPECT_THAT(journal, ElementsAre("started (00:00:00:00:00:01)", "done 33"));
   EXPECT_TRUE(refused->Client()->BluetoothParams()->Authentication());
@@ -206,7 +207,7 @@ TEST_F(ProximityDeviceTest, AccessDeniedIsRetriedOnceWithAuthentication) {
     return TqmbAuthenticationAnswer{"1234"};
   });
   auto paired = Job({file});
-  ASSERT_EQ(paired->Start(), 0);
+  ASSERT_EQ(paired->Start(), QMB_SUCCESS);
   ASSERT_TRUE(RunToCompletion());
   EXPECT_THAT(journal, ElementsAre("started (00:00:00:00:00:01)", "connected", "file " + file,
                                    "progress " + file, "file done " + file + " 0", "done 0"));
@@ -217,7 +218,7 @@ TEST_F(ProximityDeviceTest, AccessDeniedIsRetriedOnceWithAuthentication) {
 TEST_F(ProximityDeviceTest, ARefusedConnectionEndsTheJobAloneWithoutARetry) {
   InstallPhone(R"js({"mode": "refuse"})js");
   auto job = Job({File("a.txt", Pattern(10))});
-  ASSERT_EQ(job->Start(), 0);
+  ASSERT_EQ(job->Start(), QMB_SUCCESS);
   ASSERT_TRUE(RunToCompletion());
   EXPECT_THAT(journal, ElementsAre("started (00:00:00:00:00:01)", "done 46"));
   EXPECT_FALSE(job->Client()->BluetoothParams()->Authentication());
@@ -226,7 +227,7 @@ TEST_F(ProximityDeviceTest, ARefusedConnectionEndsTheJobAloneWithoutARetry) {
 TEST_F(ProximityDeviceTest, StopOnABusyJobReportsTheEndOnceAndIgnoresTheRest) {
   InstallPhone(R"js({"mode": "silent"})js");
   auto job = Job({File("a.txt", Pattern(10))});
-  ASSERT_EQ(job->Start(), 0);
+  ASSERT_EQ(job->Start(), QMB_SUCCESS);
   ASSERT_TRUE(
       loop.runUntil([&] { return !journal.empty() && journal.back() == "connected"; }, 20s));
   job->Stop();
@@ -242,7 +243,7 @@ TEST_F(ProximityDeviceTest, AJobThatCannotConnectStaysIdleAndReportsNothing) {
   missing.Api = baToshiba;
   radio = missing;
   auto job = Job({File("a.txt", Pattern(10))});
-  EXPECT_EQ(job->Start(), 14);
+  EXPECT_EQ(job->Start(), QMB_STACK_NOT_AVAILABLE);
   EXPECT_FALSE(job->Busy());
   EXPECT_THAT(journal, IsEmpty());
 }

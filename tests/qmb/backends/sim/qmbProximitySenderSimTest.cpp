@@ -12,6 +12,7 @@
 #include "../../StackFixture.h"
 #include "SimAirFixture.h"
 #include "SimWire.h"
+#include "core/qmbErrors.h"
 #include "sender/qmbProximitySender.h"
 #include "stack/qmbAPI.h"
 
@@ -55,7 +56,7 @@ class ProximitySenderSimTest : public SimAirFixture {
     Install(R"js({"radios": [{"stack": ")js" + std::string(stack) +
                 R"js(", "address": "(00:11:22:33:44:55)"}], "phones": [)js" + phones + "]}",
             folder.Path());
-    ASSERT_EQ(api.Load(), 0);
+    ASSERT_EQ(api.Load(), QMB_SUCCESS);
     ASSERT_TRUE(qmbStackFromName(stack, radio.Api));
     sender = std::make_unique<TqmbProximitySender>();
     RecordSenderEvents(*sender, events);
@@ -85,7 +86,7 @@ class ProximitySenderSimTest : public SimAirFixture {
 
   // Start, the discovery (1.28 s) and the send delay.
   void StartAndReachTheSends() {
-    ASSERT_EQ(sender->Start(), 0);
+    ASSERT_EQ(sender->Start(), QMB_SUCCESS);
     loop.runUntilIdle();
     loop.advance(1280ms);
     loop.runUntilIdle();
@@ -196,7 +197,7 @@ TEST_F(ProximitySenderSimTest, MaxConnectionsBoundsTheJobsAndSomeStacksStartOneA
     sender.reset();
     events.clear();
     air->Uninstall();
-    ASSERT_EQ(api.Unload(), 0);
+    ASSERT_EQ(api.Unload(), QMB_SUCCESS);
     qmbRemoveAllStacks();
     std::filesystem::remove_all(folder.Path() / "inbox");
   }
@@ -206,7 +207,7 @@ TEST_F(ProximitySenderSimTest, StopWhileSendingReportsNoEndButStillUnpairs) {
   InstallRadio("Microsoft", Phones(2, R"js({"mode": "silent", "requireAuth": true})js"));
   filesFor = {File("promo.jpg", 100)};
   for (int n = 1; n <= 2; ++n)
-    ASSERT_EQ(Radio(baMicrosoft)->Pair(qmbStringToAddress(PhoneAddress(n)), "1234"), 0);
+    ASSERT_EQ(Radio(baMicrosoft)->Pair(qmbStringToAddress(PhoneAddress(n)), "1234"), QMB_SUCCESS);
   StartAndReachTheSends();
   ASSERT_TRUE(Await("send " + PhoneAddress(2)));
   loop.runUntil([] { return false; }, 100ms);
@@ -223,7 +224,7 @@ TEST_F(ProximitySenderSimTest, AFailingEndHandlerIsReportedAndTheCycleStillEnds)
   InstallRadio("Microsoft", Phones(1, R"js({"mode": "respond", "putResponse": "0xC3",
                                             "requireAuth": true})js"));
   filesFor = {File("promo.jpg", 100)};
-  ASSERT_EQ(Radio(baMicrosoft)->Pair(qmbStringToAddress(PhoneAddress(1)), "1234"), 0);
+  ASSERT_EQ(Radio(baMicrosoft)->Pair(qmbStringToAddress(PhoneAddress(1)), "1234"), QMB_SUCCESS);
   sender->OnSendComplete = [](TObject*, TqmbBluetoothDevice*, std::int32_t error) {
     throw std::runtime_error("booking failed for " + std::to_string(error));
   };
@@ -247,7 +248,7 @@ TEST_F(ProximitySenderSimTest, AStopFromTheEndHandlerStillUnpairsEveryPhone) {
                          "push": {"mode": "silent", "requireAuth": true}})js");
   filesFor = {File("promo.jpg", 100)};
   for (int n = 1; n <= 2; ++n)
-    ASSERT_EQ(Radio(baMicrosoft)->Pair(qmbStringToAddress(PhoneAddress(n)), "1234"), 0);
+    ASSERT_EQ(Radio(baMicrosoft)->Pair(qmbStringToAddress(PhoneAddress(n)), "1234"), QMB_SUCCESS);
   // As the application does: stop on the first result and let go of the radios once stopped.
   sender->OnSendComplete = [this](TObject*, TqmbBluetoothDevice* device, std::int32_t error) {
     events.push_back("complete " + device->Address() + " " + std::to_string(error));
@@ -334,7 +335,7 @@ TEST_F(ProximitySenderSimTest, AnEndToEndRunInRealTimeServesEveryPushMode) {
     results[device->Address()].push_back(error);
   };
 
-  ASSERT_EQ(sender->Start(), 0);
+  ASSERT_EQ(sender->Start(), QMB_SUCCESS);
   ASSERT_TRUE(RunInRealTime(
       loop, [&] { return std::count(events.begin(), events.end(), "start sleep") == 1; }, 30s));
   sender->Stop();

@@ -3,10 +3,10 @@
 
 #include <QString>
 
-namespace qmb {
+namespace olvenar {
 
 // "<program folder>/docs/Help.pdf" when that file exists (a build tree, or a copy of the program
 // with its docs folder), else the installed "<program folder>/../share/doc/olvenar/Help.pdf".
 QString HelpFilePath();
 
-}  // namespace qmb
+}  // namespace olvenar

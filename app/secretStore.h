@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-namespace qmb {
+namespace olvenar {
 
 class SecretStore {
  public:
@@ -54,4 +54,4 @@ class CredentialsFileStore : public SecretStore {
 // The keyring when its service answers, the credentials file otherwise.
 std::unique_ptr<SecretStore> OpenSecretStore();
 
-}  // namespace qmb
+}  // namespace olvenar

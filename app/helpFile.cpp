@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace qmb {
+namespace olvenar {
 
 QString HelpFilePath() {
   const QDir programFolder(QCoreApplication::applicationDirPath());
@@ -13,4 +13,4 @@ QString HelpFilePath() {
   return QDir::cleanPath(programFolder.filePath(QStringLiteral("../share/doc/olvenar/Help.pdf")));
 }
 
-}  // namespace qmb
+}  // namespace olvenar

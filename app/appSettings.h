@@ -8,7 +8,7 @@
 
 #include "secretStore.h"
 
-namespace qmb {
+namespace olvenar {
 
 struct DatabaseLogin {
   QString Server;  // empty: the local file through the embedded engine
@@ -90,4 +90,4 @@ class AppSettings {
   mutable QSettings settings_;
 };
 
-}  // namespace qmb
+}  // namespace olvenar

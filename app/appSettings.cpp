@@ -4,7 +4,7 @@
 
 #include "dataFolder.h"
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -157,4 +157,4 @@ bool AppSettings::Sync() {
   return settings_.status() == QSettings::NoError;
 }
 
-}  // namespace qmb
+}  // namespace olvenar

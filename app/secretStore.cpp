@@ -16,7 +16,7 @@
 #include <cerrno>
 #include <utility>
 
-namespace qmb {
+namespace olvenar {
 
 namespace {
 
@@ -171,4 +171,4 @@ std::unique_ptr<SecretStore> OpenSecretStore() {
   return std::make_unique<CredentialsFileStore>();
 }
 
-}  // namespace qmb
+}  // namespace olvenar
