@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbError.h"
+#include "dbFirebird.h"
 #include "dbScript.h"
 #include "dbStatement.h"
 #include "dbText.h"
@@ -54,15 +55,22 @@ bool Exists(Transaction& transaction, const SchemaObject& object) {
   return query.Open().Next().has_value();
 }
 
-// Another program may be making the same object at this moment: its statement is then the one
-// that counts, once it is committed.
 void CreateUnlessThere(Transaction& transaction, const ScriptStatement& statement,
                        const SchemaObject& object, const std::filesystem::path& script,
-                       const std::string& failure, Clock::time_point deadline) {
+                       const std::string& failure) {
+  if (!Exists(transaction, object)) {
+    RunStatements(transaction, std::span(&statement, 1), script, failure);
+  }
+}
+
+// The version table, made before the upgrade is claimed: another program may be making it at
+// this moment, and then its statement is the one that counts, once it is committed.
+void CreateVersionTable(Transaction& transaction, const ScriptStatement& statement,
+                        const SchemaObject& object, const std::filesystem::path& script,
+                        const std::string& failure, Clock::time_point deadline) {
   for (;;) {
-    if (Exists(transaction, object)) return;
     try {
-      RunStatements(transaction, std::span(&statement, 1), script, failure);
+      CreateUnlessThere(transaction, statement, object, script, failure);
       return;
     } catch (const DatabaseError& error) {
       transaction.Rollback();
@@ -70,6 +78,15 @@ void CreateUnlessThere(Transaction& transaction, const ScriptStatement& statemen
     }
     std::this_thread::sleep_for(kPollPause);
   }
+}
+
+// Another transaction holds the row or has just written the same key.
+bool IsConflict(const DatabaseError& error) {
+  for (const ISC_STATUS code :
+       {isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_unique_key_violation}) {
+    if (error.GdsCode() == code) return true;
+  }
+  return false;
 }
 
 void RecordSchemaVersion(Transaction& transaction) {
@@ -89,7 +106,7 @@ bool ClaimUpgrade(Transaction& claim, const std::string& failure, Clock::time_po
       return true;
     } catch (const DatabaseError& error) {
       claim.Rollback();
-      if (error.Unreachable()) throw;
+      if (!IsConflict(error)) throw;
       if (Clock::now() >= deadline) {
         throw DatabaseError(failure + "another program has been upgrading it for too long (" +
                                 error.what() + "); start again once it is done",
@@ -133,13 +150,13 @@ void UpgradeSchema(Connection& connection, const std::filesystem::path& script,
   if (versionStatement == statements.end()) {
     throw DatabaseError(failure + script.string() + " does not make the table " + kVersionTable);
   }
-  CreateUnlessThere(transaction, *versionStatement, versionTable, script, failure, deadline);
+  CreateVersionTable(transaction, *versionStatement, versionTable, script, failure, deadline);
 
   Transaction claim(connection);
   if (!ClaimUpgrade(claim, failure, deadline)) return;
   for (const ScriptStatement& statement : statements) {
     if (const std::optional<SchemaObject> object = ObjectCreatedBy(statement.Text)) {
-      CreateUnlessThere(transaction, statement, *object, script, failure, deadline);
+      CreateUnlessThere(transaction, statement, *object, script, failure);
     } else if (CreatesOrAlters(statement.Text)) {
       RunStatements(transaction, std::span(&statement, 1), script, failure);
     }
