@@ -4,6 +4,7 @@
 
 #include "dataFolder.h"
 #include "dbCreateDatabase.h"
+#include "dbSchemaUpgrade.h"
 
 namespace olvenar {
 
@@ -16,12 +17,19 @@ void CreateCampaignDatabase(const olvenar::db::ConnectionSettings& settings) {
   olvenar::db::CreateDatabase(settings, InstalledSchemaScript().toStdString());
 }
 
+void PrepareCampaignDatabase(olvenar::db::Connection& connection) {
+  olvenar::db::UpgradeSchema(connection, InstalledSchemaScript().toStdString());
+  olvenar::db::RefreshIndexStatistics(connection);
+}
+
 std::unique_ptr<olvenar::db::Connection> OpenCampaignDatabase(
     const olvenar::db::ConnectionSettings& settings, bool* created) {
   const bool create = settings.Server.empty() && !std::filesystem::exists(settings.Path);
   if (create) CreateCampaignDatabase(settings);
   if (created) *created = create;
-  return std::make_unique<olvenar::db::Connection>(settings);
+  auto connection = std::make_unique<olvenar::db::Connection>(settings);
+  PrepareCampaignDatabase(*connection);
+  return connection;
 }
 
 }  // namespace olvenar

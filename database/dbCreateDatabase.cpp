@@ -1,10 +1,8 @@
 #include "dbCreateDatabase.h"
 
 #include <cctype>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "dbError.h"
 #include "dbScript.h"
@@ -14,13 +12,6 @@
 namespace olvenar::db {
 
 namespace {
-
-std::optional<std::string> ReadScript(const std::filesystem::path& script) {
-  std::ifstream file(script, std::ios::binary);
-  std::ostringstream text;
-  if (!file || !(text << file.rdbuf())) return std::nullopt;
-  return text.str();
-}
 
 bool StartsWithWord(std::string_view text, std::string_view word) {
   return detail::EqualsIgnoringCase(text.substr(0, word.size()), word) &&
@@ -36,23 +27,6 @@ bool IsIsqlCommand(std::string_view statement) {
   return false;
 }
 
-void RunScript(Connection& connection, const std::vector<ScriptStatement>& statements,
-               const std::filesystem::path& script) {
-  Transaction transaction(connection);
-  for (const ScriptStatement& statement : statements) {
-    if (IsIsqlCommand(statement.Text)) continue;
-    try {
-      transaction.ExecuteImmediate(statement.Text);
-      transaction.Commit();
-    } catch (const DatabaseError& error) {
-      throw DatabaseError("Cannot create the database " + connection.Name() + ": line " +
-                              std::to_string(statement.Line) + " of " + script.string() +
-                              " failed: " + error.what(),
-                          error.SqlCode(), error.GdsCode());
-    }
-  }
-}
-
 }  // namespace
 
 void CreateDatabase(const ConnectionSettings& settings, const std::filesystem::path& script) {
@@ -61,21 +35,22 @@ void CreateDatabase(const ConnectionSettings& settings, const std::filesystem::p
   if (std::filesystem::exists(settings.Path)) {
     throw DatabaseError(refusal + "the file already exists");
   }
-  const std::optional<std::string> text = ReadScript(script);
-  if (!text) throw DatabaseError(refusal + "cannot read the script " + script.string());
+  std::vector<ScriptStatement> statements;
+  try {
+    statements = ReadScript(script);
+  } catch (const DatabaseError& error) {
+    throw DatabaseError(refusal + error.what());
+  }
+  std::erase_if(statements,
+                [](const ScriptStatement& statement) { return IsIsqlCommand(statement.Text); });
   // A folder that cannot be made shows in the engine's own error.
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(settings.Path).parent_path(), ignored);
-  std::vector<ScriptStatement> statements;
-  try {
-    statements = SplitScript(*text);
-  } catch (const DatabaseError& error) {
-    throw DatabaseError(refusal + script.string() + ": " + error.what());
-  }
 
   Connection connection(settings, OpenMode::CreateNew);
   try {
-    RunScript(connection, statements, script);
+    Transaction transaction(connection);
+    RunStatements(transaction, statements, script, refusal);
   } catch (const DatabaseError&) {
     try {
       connection.Drop();

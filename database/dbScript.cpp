@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "dbError.h"
 #include "dbSqlText.h"
 #include "dbText.h"
+#include "dbTransaction.h"
 
 namespace olvenar::db {
 
@@ -86,6 +89,33 @@ std::vector<ScriptStatement> SplitScript(std::string_view script) {
     }
   }
   return statements;
+}
+
+std::vector<ScriptStatement> ReadScript(const std::filesystem::path& script) {
+  std::ifstream file(script, std::ios::binary);
+  std::ostringstream text;
+  if (!file || !(text << file.rdbuf())) {
+    throw DatabaseError("cannot read the script " + script.string());
+  }
+  try {
+    return SplitScript(text.str());
+  } catch (const DatabaseError& error) {
+    throw DatabaseError(script.string() + ": " + error.what());
+  }
+}
+
+void RunStatements(Transaction& transaction, std::span<const ScriptStatement> statements,
+                   const std::filesystem::path& script, std::string_view failure) {
+  for (const ScriptStatement& statement : statements) {
+    try {
+      transaction.ExecuteImmediate(statement.Text);
+      transaction.Commit();
+    } catch (const DatabaseError& error) {
+      throw DatabaseError(std::string(failure) + "line " + std::to_string(statement.Line) + " of " +
+                              script.string() + " failed: " + error.what(),
+                          error.SqlCode(), error.GdsCode(), error.Unreachable());
+    }
+  }
 }
 
 }  // namespace olvenar::db

@@ -16,7 +16,8 @@ olvenar::db::ConnectionSettings LoginToConnection(const DatabaseLogin& login);
 
 // Opens the database the settings name. While that fails (the reason is not shown) the operator is
 // asked whether to configure the connection; Yes runs editSettings (the settings window, true
-// when it closed with OK) and tries again. Null when the operator declines or cancels.
+// when it closed with OK) and tries again. Null when the operator declines or cancels. The opened
+// database is prepared for the run (PrepareCampaignDatabase), whose DatabaseError is raised on.
 std::unique_ptr<olvenar::db::Connection> ConnectAtStartUp(
     AppSettings& settings, TStrings& strings, MessageBoxes& boxes,
     const std::function<bool()>& editSettings);

@@ -8,6 +8,11 @@
 --   * no CREATE DATABASE, CONNECT, INPUT or COMMIT: run every statement in its own transaction
 --     and commit it at once (isql's AUTODDL does the same; it commits the insert at the end).
 --
+-- The program brings a database made by an older version of this file up to date when it opens
+-- it: it creates the tables and indexes the database lacks and runs every "create or alter"
+-- statement again. Exceptions, triggers, procedures and views are therefore made with "create or
+-- alter"; a change to an existing table needs an upgrade step of its own in the program.
+--
 -- Apply with: isql-fb -q -bail -user SYSDBA -ch UTF8 -i database/schema/olvenar.sql PATH.fdb
 
 -- Campaigns ---------------------------------------------------------------------------------
@@ -69,6 +74,10 @@ create table PROCESSED (
 );
 create index PROCESSED_CAMPAIGNS_IDX on PROCESSED (PROCESSED_CAMPAIGNS_ID);
 create index PROCESSED_DEVICES_IDX on PROCESSED (PROCESSED_DEVICES_ID);
+-- Whether a phone was served a campaign is asked at every sighting: one key finds the row, where
+-- the two single indexes would have the engine walk every row of the campaign.
+create index PROCESSED_DEVICES_CAMPAIGNS_IDX on PROCESSED (PROCESSED_DEVICES_ID,
+  PROCESSED_CAMPAIGNS_ID);
 -- A coupon number names one push; the coupon check looks rows up by it.
 create unique index PROCESSED_COUPON_UNIQUE on PROCESSED (PROCESSED_COUPON);
 
@@ -177,16 +186,22 @@ create table PENDING_COUPONS (
 );
 create index PENDING_COUPONS_CAMPAIGNS_IDX on PENDING_COUPONS (PENDING_COUPONS_CAMPAIGNS_ID);
 
+-- The versions of the schema this database was made with or brought up to, one row each: this
+-- file records its own at the end, the program the one it brings a database up to.
+create table SCHEMA_VERSION (
+  SCHEMA_VERSION_NUMBER integer not null constraint SCHEMA_VERSION_PK primary key
+);
+
 -- Exceptions --------------------------------------------------------------------------------
 
-create exception E_CAMPAIGNS_BUSY 'The campaign is running';
-create exception E_UNKNOWN_CAMPAIGN 'No such campaign';
-create exception E_UNKNOWN_DEVICE 'No such device';
+create or alter exception E_CAMPAIGNS_BUSY 'The campaign is running';
+create or alter exception E_UNKNOWN_CAMPAIGN 'No such campaign';
+create or alter exception E_UNKNOWN_DEVICE 'No such device';
 
 set term ^ ;
 
 -- A campaign goes with everything recorded for it, but not while a radio serves it.
-create trigger CAMPAIGNS_BD for CAMPAIGNS before delete as
+create or alter trigger CAMPAIGNS_BD for CAMPAIGNS before delete as
 begin
   if (exists(select 1 from CAMPAIGN_LOCKS where CAMPAIGN_LOCKS_CAMPAIGNS_ID = old.CAMPAIGNS_ID)) then
     exception E_CAMPAIGNS_BUSY;
@@ -201,7 +216,7 @@ end^
 
 -- Campaign editing --------------------------------------------------------------------------
 
-create procedure ADD_CAMPAIGN (
+create or alter procedure ADD_CAMPAIGN (
   CAMPAIGNS_NAME varchar(80),
   CAMPAIGNS_SCHEDULE smallint,
   CAMPAIGNS_START_DATE date,
@@ -253,7 +268,7 @@ begin
 end^
 
 -- The type never changes; a null CAMPAIGNS_DATA means "no new content" and keeps the stored one.
-create procedure UPDATE_CAMPAIGN (
+create or alter procedure UPDATE_CAMPAIGN (
   CAMPAIGNS_ID integer,
   CAMPAIGNS_NAME varchar(80),
   CAMPAIGNS_SCHEDULE smallint,
@@ -320,7 +335,7 @@ end^
 -- Campaign locks ----------------------------------------------------------------------------
 
 -- Round robin over the due campaigns: the first due id above PREV_ID, else the first due id.
-create procedure LOCK_CAMPAIGN (PREV_ID integer, MAC varchar(19))
+create or alter procedure LOCK_CAMPAIGN (PREV_ID integer, MAC varchar(19))
 returns (ID integer, CAMP_ID integer)
 as
   declare NOW timestamp;
@@ -357,20 +372,20 @@ begin
 end^
 
 -- Unknown and already released ids are no error: the caller releases the same lock twice.
-create procedure UNLOCK_CAMPAIGN (ID integer)
+create or alter procedure UNLOCK_CAMPAIGN (ID integer)
 as
 begin
   delete from CAMPAIGN_LOCKS where CAMPAIGN_LOCKS_ID = :ID;
 end^
 
-create procedure UNLOCK_ALL_CAMPAIGN (MAC varchar(19))
+create or alter procedure UNLOCK_ALL_CAMPAIGN (MAC varchar(19))
 as
 begin
   delete from CAMPAIGN_LOCKS where CAMPAIGN_LOCKS_MAC = :MAC;
 end^
 
 -- The radio's phones, and the coupons drawn for their pushes: no push of this radio books them now.
-create procedure UNLOCK_ALL_DEVICES (MAC varchar(19))
+create or alter procedure UNLOCK_ALL_DEVICES (MAC varchar(19))
 as
 begin
   delete from PENDING_COUPONS where PENDING_COUPONS_DEVICES_ID in
@@ -382,7 +397,7 @@ end^
 
 -- STATUS: 0 busy for another radio, 1 black list, 2 not in the white list in force,
 -- 3 temporary black list of the campaign, 4 already served, 5 accepted and now busy for DONGLE_MAC.
-create procedure CHECK_DEVICE (
+create or alter procedure CHECK_DEVICE (
   MAC varchar(19),
   NAME varchar(248),
   COD integer,
@@ -475,7 +490,7 @@ begin
 end^
 
 -- Books one finished push: RESULT 0 success, 1 ignored, 2 rejected.
-create procedure SET_DEVICE (MAC varchar(19), CAMPAIGN_ID integer, RESULT smallint,
+create or alter procedure SET_DEVICE (MAC varchar(19), CAMPAIGN_ID integer, RESULT smallint,
   DONGLE varchar(19))
 as
   declare NOW timestamp;
@@ -537,7 +552,7 @@ begin
 end^
 
 -- A random 32-bit number no other push has, remembered until SET_DEVICE books the phone's push.
-create procedure GEN_COUPON_CODE (MAC varchar(19))
+create or alter procedure GEN_COUPON_CODE (MAC varchar(19))
 returns (COUPON integer)
 as
   declare DEVICE_ID integer;
@@ -565,7 +580,7 @@ end^
 
 -- The operator's lists ----------------------------------------------------------------------
 
-create procedure BLACK_LIST_ADD (MAC varchar(19), NAME varchar(248), ENABLED smallint)
+create or alter procedure BLACK_LIST_ADD (MAC varchar(19), NAME varchar(248), ENABLED smallint)
 returns (ID integer)
 as
 begin
@@ -574,7 +589,7 @@ begin
     returning BLACK_LIST_ID into :ID;
 end^
 
-create procedure BLACK_LIST_UPDATE (ID integer, MAC varchar(19), NAME varchar(248),
+create or alter procedure BLACK_LIST_UPDATE (ID integer, MAC varchar(19), NAME varchar(248),
   ENABLED smallint)
 as
 begin
@@ -582,13 +597,13 @@ begin
     where BLACK_LIST_ID = :ID;
 end^
 
-create procedure BLACK_LIST_DELETE (ID integer)
+create or alter procedure BLACK_LIST_DELETE (ID integer)
 as
 begin
   delete from BLACK_LIST where BLACK_LIST_ID = :ID;
 end^
 
-create procedure WHITE_LIST_ADD (MAC varchar(19), NAME varchar(248), ENABLED smallint)
+create or alter procedure WHITE_LIST_ADD (MAC varchar(19), NAME varchar(248), ENABLED smallint)
 returns (ID integer)
 as
 begin
@@ -597,7 +612,7 @@ begin
     returning WHITE_LIST_ID into :ID;
 end^
 
-create procedure WHITE_LIST_UPDATE (ID integer, MAC varchar(19), NAME varchar(248),
+create or alter procedure WHITE_LIST_UPDATE (ID integer, MAC varchar(19), NAME varchar(248),
   ENABLED smallint)
 as
 begin
@@ -605,7 +620,7 @@ begin
     where WHITE_LIST_ID = :ID;
 end^
 
-create procedure WHITE_LIST_DELETE (ID integer)
+create or alter procedure WHITE_LIST_DELETE (ID integer)
 as
 begin
   delete from WHITE_LIST where WHITE_LIST_ID = :ID;
@@ -614,7 +629,7 @@ end^
 -- Statistics --------------------------------------------------------------------------------
 
 -- TOTAL counts every attempt of the campaign; a campaign never sent gives zeros.
-create procedure FOUND_DEVICES_PER_CAMP (CAMPAIGN_ID integer)
+create or alter procedure FOUND_DEVICES_PER_CAMP (CAMPAIGN_ID integer)
 returns (CAMPAIGNS_NAME varchar(80), PROCESSED_NUM integer, IGNORED_NUM integer,
   REJECTED_NUM integer, TOTAL integer)
 as
@@ -636,7 +651,8 @@ end^
 
 set term ; ^
 
-create view FOUND_DEVICES (CAMPAIGNS_NAME, PROCESSED_NUM, IGNORED_NUM, REJECTED_NUM, TOTAL) as
+create or alter view FOUND_DEVICES (CAMPAIGNS_NAME, PROCESSED_NUM, IGNORED_NUM, REJECTED_NUM,
+    TOTAL) as
   select COUNTS.CAMPAIGNS_NAME, COUNTS.PROCESSED_NUM, COUNTS.IGNORED_NUM, COUNTS.REJECTED_NUM,
       COUNTS.TOTAL
     from CAMPAIGNS
@@ -648,3 +664,5 @@ insert into SETTINGS (SETTINGS_NAME, SETTINGS_MAX_CONN, SETTINGS_MAX_PER_DONGLE,
     SETTINGS_DISC_TIMEOUT, SETTINGS_CONNECT_TIMEOUT, SETTINGS_DELAY, SETTINGS_BL_TIMEOUT,
     SETTINGS_REJECT_RETRY, SETTINGS_IGNORE_RETRY, SETTINGS_USE_BL, SETTINGS_USE_WL, SETTINGS_PIN)
   values ('Olvenar', 7, 20, 5, 15, 30, 5, 24, 1, 10, 1, 0, '7319');
+
+insert into SCHEMA_VERSION (SCHEMA_VERSION_NUMBER) values (2);

@@ -11,6 +11,7 @@
 #include "DatabaseFixture.h"
 #include "appSettings.h"
 #include "databaseLogin.h"
+#include "dbSchemaUpgrade.h"
 #include "dbSettingsDialog.h"
 #include "guiTestDoubles.h"
 #include "messageBoxes.h"
@@ -73,14 +74,42 @@ TEST_F(DatabaseLoginTest, FirstLaunchPromptsOffersTheDefaultsAndConnectsToTheNew
   EXPECT_TRUE(boxes.errors.isEmpty());
 }
 
-TEST_F(DatabaseLoginTest, AWorkingDatabaseConnectsWithoutAQuestion) {
-  const QString path = QString::fromStdString((folder.Path() / "ready.fdb").string());
+TEST_F(DatabaseLoginTest, AWorkingDatabaseConnectsWithoutAQuestionAndIsBroughtUpToDate) {
+  for (const char* script : {OLVENAR_SCHEMA_SCRIPT, OLVENAR_VERSION1_TEST_SCHEMA}) {
+    SCOPED_TRACE(script);
+    const QString path = QString::fromStdString((folder.Path() / "ready.fdb").string());
+    olvenar::db::CreateDatabase({"", path.toStdString(), "SYSDBA", ""}, script);
+    settings.WriteLogin({"", path, "SYSDBA", "whatever"});
+    {
+      const auto connection = ConnectAtStartUp(settings, strings, boxes, ClickOKInTheDialog());
+      ASSERT_NE(connection, nullptr);
+      olvenar::db::Transaction transaction(*connection);
+      EXPECT_EQ(olvenar::db::SchemaVersion(transaction), olvenar::db::kSchemaVersion);
+    }
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(dialogsShown, 0);
+    olvenar::db::Connection(olvenar::db::testing::LocalSettings(path.toStdString())).Drop();
+  }
+}
+
+TEST_F(DatabaseLoginTest, ADatabaseThatCannotBeBroughtUpToDateSaysWhy) {
+  const QString path = QString::fromStdString((folder.Path() / "other.fdb").string());
   olvenar::db::CreateDatabase({"", path.toStdString(), "SYSDBA", ""}, OLVENAR_CORE_TEST_SCHEMA);
+  // A table of the campaign schema, made differently: the script's index on it cannot be made.
+  {
+    olvenar::db::Connection connection(olvenar::db::testing::LocalSettings(path.toStdString()));
+    olvenar::db::Transaction transaction(connection);
+    transaction.ExecuteImmediate("create table PROCESSED (PROCESSED_ID integer)");
+    transaction.Commit();
+  }
   settings.WriteLogin({"", path, "SYSDBA", "whatever"});
-  const auto connection = ConnectAtStartUp(settings, strings, boxes, ClickOKInTheDialog());
-  EXPECT_NE(connection, nullptr);
+  const std::string message = olvenar::db::testing::MessageOf(
+      [&] { ConnectAtStartUp(settings, strings, boxes, ClickOKInTheDialog()); });
+  EXPECT_TRUE(
+      message.starts_with("Cannot bring the database " + path.toStdString() + " up to date: line "))
+      << message;
   EXPECT_TRUE(boxes.asked.empty());
-  EXPECT_EQ(dialogsShown, 0);
+  olvenar::db::Connection(olvenar::db::testing::LocalSettings(path.toStdString())).Drop();
 }
 
 TEST_F(DatabaseLoginTest, DecliningThePromptOrCancellingTheDialogGivesNoConnection) {

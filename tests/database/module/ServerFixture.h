@@ -33,11 +33,12 @@ inline std::string ServerMissing() {
   return {};
 }
 
-// A new campaign database at path that the server, running as its own user, can open and later
-// remove; the login reaches it through the given server name.
-inline ConnectionSettings ServedDatabase(const std::filesystem::path& path,
-                                         const std::string& server) {
-  CreateDatabase(LocalSettings(path), OLVENAR_SCHEMA_SCRIPT);
+// A new campaign database at path, made by the script, that the server, running as its own user,
+// can open and later remove; the login reaches it through the given server name.
+inline ConnectionSettings ServedDatabase(
+    const std::filesystem::path& path, const std::string& server,
+    const std::filesystem::path& script = OLVENAR_SCHEMA_SCRIPT) {
+  CreateDatabase(LocalSettings(path), script);
   using std::filesystem::perms;
   std::filesystem::permissions(path.parent_path(), perms::all);
   std::filesystem::permissions(
