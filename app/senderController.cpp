@@ -9,6 +9,7 @@
 #include "core/qmbEventLoop.h"
 #include "dbCampaigns.h"
 #include "dbError.h"
+#include "dbSchemaUpgrade.h"
 #include "dbSender.h"
 #include "dbTransaction.h"
 #include "messageStrings.h"
@@ -49,7 +50,13 @@ SenderController::SenderController(db::Transaction& transaction, TStrings& strin
           transaction, [this](const QString& reason) { DatabaseLost(reason); },
           [this] { DatabaseBack(); }),
       bookings_(link_, OutcomeJournalPath(),
-                [this](const QString& problem) { view_.ReportError(problem); }) {
+                [this](const QString& problem) { view_.ReportError(problem); }),
+      // Each index in a short transaction of its own; out of reach, the database waits a day.
+      statisticsRefresh_([this] {
+        ReportingErrors(view_, [this] {
+          link_.Reaching([this] { db::RefreshIndexStatistics(transaction_.Owner()); });
+        });
+      }) {
   for (int radio = 0; radio < kRadioSlots; ++radio)
     BindHandlers(radio);
 }
@@ -125,12 +132,14 @@ void SenderController::acSenderStart() {
     return;
   }
   sendingOn_ = true;
+  statisticsRefresh_.Start();
   view_.SetSenderStatus(strings_.STR_SENDER_RUNNING());
 }
 
 void SenderController::acSenderStop() {
   StopAllSenders();
   sendingOn_ = false;
+  statisticsRefresh_.Stop();
   view_.SetSenderStatus(strings_.STR_SENDER_STOPPED());
 }
 

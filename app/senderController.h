@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "contentPreparation.h"
+#include "dailyTimer.h"
 #include "databaseLink.h"
 #include "preparedFiles.h"
 #include "pushBookings.h"
@@ -128,6 +129,8 @@ class SenderController {
   SenderView& view_;
   DatabaseLink link_;
   PushBookings bookings_;
+  // While sending is on: the index statistics follow the tables as they grow.
+  DailyTimer statisticsRefresh_;
   // Dongles whose locks wait for the database: held when it went out of reach, or started or
   // stopped while it was. A running radio's are freed at its next cycle, when no push is left.
   std::set<std::string> unreleased_;

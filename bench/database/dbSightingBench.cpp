@@ -5,7 +5,8 @@
 // the phone is accepted, and the commit that ends the unit of work. The median per sighting
 // should grow by no more than a factor of 1.5 from 1 000 to 1 000 000 served phones, and stay
 // under 1 ms of CPU (the embedded engine works inside this process, so process CPU is the
-// database's CPU). The report benchmarks time opening each report window's query once.
+// database's CPU). The database is readied as the program readies it when it opens it. The
+// report benchmarks time opening each report window's query once.
 //
 //   database_bench --benchmark_filter=Sighting/served:1000/    (the small case alone)
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@
 #include "dbConnection.h"
 #include "dbCreateDatabase.h"
 #include "dbReports.h"
+#include "dbSchemaUpgrade.h"
 #include "dbSender.h"
 #include "dbStatistics.h"
 #include "dbTransaction.h"
@@ -50,27 +52,17 @@ const std::map<Kind, KindTraits> kKinds{
     {Kind::TemporarilyListed, {"B2", 10, dsTemporarilyBlackListed, std::nullopt}},
     {Kind::BlackListed, {"B3", 100, dsBlackListed, std::nullopt}},
 };
-// Twenty sightings of a steady run, repeated.
-constexpr std::array<Kind, 20> kMix{Kind::Served,
-                                    Kind::Served,
-                                    Kind::Served,
-                                    Kind::Served,
-                                    Kind::Served,
-                                    Kind::Served,
-                                    Kind::Served,
-                                    Kind::Served,
-                                    Kind::Served,
-                                    Kind::Served,
-                                    Kind::Served,
-                                    Kind::Served,
-                                    Kind::Served,
-                                    Kind::Served,
-                                    Kind::Served,
-                                    Kind::Served,
-                                    Kind::New,
-                                    Kind::Ignored,
-                                    Kind::TemporarilyListed,
-                                    Kind::BlackListed};
+// Twenty sightings of a steady run, repeated: sixteen phones served already, then one of each
+// other kind.
+constexpr std::array<Kind, 20> kMix = [] {
+  std::array<Kind, 20> mix{};
+  mix.fill(Kind::Served);
+  mix[16] = Kind::New;
+  mix[17] = Kind::Ignored;
+  mix[18] = Kind::TemporarilyListed;
+  mix[19] = Kind::BlackListed;
+  return mix;
+}();
 
 // "(B0:00:00:01:23:45)" for phone 12345 of pool B0, here and in the fill below.
 std::string Address(const char* firstByte, int number) {
@@ -156,6 +148,8 @@ class BenchDatabase {
               " values (" +
                   AddressSql("B3") + ", 'Listed', 1);");
     transaction.Commit();
+    // As the program does when it opens the database.
+    RefreshIndexStatistics(connection);
   }
   ~BenchDatabase() {
     try {
@@ -223,6 +217,24 @@ BENCHMARK(BM_Sighting)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
+// Work that runs seldom and long: timed once per repetition, in milliseconds.
+void TimedOnce(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Unit(benchmark::kMillisecond)
+      ->MeasureProcessCPUTime()
+      ->UseRealTime()
+      ->Iterations(1)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true);
+}
+
+// What opening the database and the daily refresh in a long run cost.
+void BM_RefreshIndexStatistics(benchmark::State& state) {
+  Connection connection(DatabaseServing(static_cast<int>(state.range(0))).Settings());
+  for (auto _ : state)
+    RefreshIndexStatistics(connection);
+}
+BENCHMARK(BM_RefreshIndexStatistics)->ArgName("served")->Arg(1000)->Arg(1000000)->Apply(TimedOnce);
+
 // The queries behind the report windows, read to the end as the windows read them.
 const std::vector<std::pair<std::string, std::function<void(Transaction&, std::int32_t)>>> kReports{
     {"accepted", [](Transaction& t, std::int32_t id) { AcceptedDevices(t, id, {}); }},
@@ -253,15 +265,7 @@ void ReportArguments(benchmark::internal::Benchmark* benchmark) {
       benchmark->Args({served, static_cast<int>(report)});
   }
 }
-BENCHMARK(BM_OpenReport)
-    ->ArgNames({"served", "report"})
-    ->Apply(ReportArguments)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenReport)->ArgNames({"served", "report"})->Apply(ReportArguments)->Apply(TimedOnce);
 
 }  // namespace
 
