@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <map>
 
-#include "../../StackFixture.h"
+#include "StackFixture.h"
 #include "SimAirFixture.h"
 #include "SimWire.h"
 #include "core/qmbErrors.h"
