@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace qmb {
+namespace olvenar {
 
 DailyTimer::DailyTimer(std::function<void()> task) : task_(std::move(task)) {}
 
@@ -12,7 +12,7 @@ DailyTimer::~DailyTimer() {
 
 void DailyTimer::Start() {
   if (Started()) return;
-  loop_ = &EventLoop::current();
+  loop_ = &qmb::EventLoop::current();
   Arm();
 }
 
@@ -28,4 +28,4 @@ void DailyTimer::Arm() {
   });
 }
 
-}  // namespace qmb
+}  // namespace olvenar

@@ -5,13 +5,13 @@
 #include <chrono>
 #include <functional>
 
-#include "qmbEventLoop.h"
+#include "core/qmbEventLoop.h"
 
-namespace qmb {
+namespace olvenar {
 
 class DailyTimer {
  public:
-  static constexpr Milliseconds kDay = std::chrono::hours(24);
+  static constexpr qmb::Milliseconds kDay = std::chrono::hours(24);
 
   explicit DailyTimer(std::function<void()> task);
   ~DailyTimer();
@@ -27,8 +27,8 @@ class DailyTimer {
   void Arm();
 
   std::function<void()> task_;
-  EventLoop* loop_ = nullptr;
-  TimerId timer_ = 0;
+  qmb::EventLoop* loop_ = nullptr;
+  qmb::TimerId timer_ = 0;
 };
 
-}  // namespace qmb
+}  // namespace olvenar

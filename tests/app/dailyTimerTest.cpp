@@ -2,17 +2,17 @@
 
 #include <chrono>
 
+#include "core/qmbVirtualLoop.h"
 #include "dailyTimer.h"
-#include "qmbVirtualLoop.h"
 
-namespace qmb {
+namespace olvenar {
 namespace {
 
 using namespace std::chrono_literals;
 
 TEST(DailyTimer, RunsOnceADayFromItsFirstStartUntilStopped) {
-  VirtualLoop loop;
-  ScopedEventLoop scope{loop};
+  qmb::VirtualLoop loop;
+  qmb::ScopedEventLoop scope{loop};
   int runs = 0;
   DailyTimer timer([&runs] { ++runs; });
 
@@ -32,8 +32,8 @@ TEST(DailyTimer, RunsOnceADayFromItsFirstStartUntilStopped) {
 }
 
 TEST(DailyTimer, NoRunAfterItIsGone) {
-  VirtualLoop loop;
-  ScopedEventLoop scope{loop};
+  qmb::VirtualLoop loop;
+  qmb::ScopedEventLoop scope{loop};
   int runs = 0;
   {
     DailyTimer timer([&runs] { ++runs; });
@@ -44,4 +44,4 @@ TEST(DailyTimer, NoRunAfterItIsGone) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar
