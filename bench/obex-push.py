@@ -131,10 +131,10 @@ class ObexTest:
         self.log.close()
 
 
-def one_run(spec):
+def one_run(run_plan):
     """One push in the current network namespace; prints its figures as JSON."""
-    work = Path(spec["work"])
-    if spec["namespace"]:
+    work = Path(run_plan["work"])
+    if run_plan["namespace"]:
         subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
     else:
         deadline = time.monotonic() + 90
@@ -146,13 +146,13 @@ def one_run(spec):
     shutil.rmtree(received, ignore_errors=True)
     received.mkdir()
     server = ObexTest(received)
-    source = work / spec["file"]
-    if spec["client"] == "olvenar-send":
-        argv = [spec["send"], "--scenario", str(work / "scenario.json"), "--to", PHONE, str(source)]
+    source = work / run_plan["file"]
+    if run_plan["client"] == "olvenar-send":
+        argv = [run_plan["send"], "--scenario", str(work / "scenario.json"), "--to", PHONE, str(source)]
     else:
         argv = ["obexftp", "--network", "127.0.0.1", "--uuid", "none", "--noconn", "--nopath",
                 "--put", str(source)]
-    if spec["strace"]:
+    if run_plan["strace"]:
         argv = ["strace", "-f", "-qq", "--decode-pids=comm", "-o", str(work / "trace.txt")] + argv
     try:
         code, wall, cpu, helpers = measure(argv, work, work / "client.log")
@@ -161,16 +161,16 @@ def one_run(spec):
     arrived = received / source.name
     if not arrived.exists() or arrived.read_bytes() != source.read_bytes():
         log = (work / "client.log").read_text(errors="replace")[-400:]
-        raise SystemExit(f"{spec['client']} did not deliver {source.name} whole (exit {code}):\n{log}")
+        raise SystemExit(f"{run_plan['client']} did not deliver {source.name} whole (exit {code}):\n{log}")
     result = {"wall": wall, "cpu": cpu, "client": cpu - helpers}
-    if spec["strace"]:
+    if run_plan["strace"]:
         result["calls"], result["packets"] = count_syscalls(work / "trace.txt")
     print(json.dumps(result))
 
 
-def run(spec, namespace):
-    spec = dict(spec, namespace=namespace)
-    argv = [sys.executable, __file__, "--one", json.dumps(spec)]
+def run(run_plan, namespace):
+    run_plan = dict(run_plan, namespace=namespace)
+    argv = [sys.executable, __file__, "--one", json.dumps(run_plan)]
     if namespace:
         argv = ["unshare", "--net", "--"] + argv
     done = subprocess.run(argv, stdout=subprocess.PIPE, text=True)
@@ -216,9 +216,9 @@ def main():
         medians = {}
         for label, size in SIZES.items():
             for client in clients:
-                spec = {"work": folder, "file": f"{size}.bin", "client": client,
+                run_plan = {"work": folder, "file": f"{size}.bin", "client": client,
                         "send": str(send), "strace": False}
-                runs = [run(spec, namespace) for _ in range(options.runs)]
+                runs = [run(run_plan, namespace) for _ in range(options.runs)]
                 figures = {key: statistics.median(r[key] for r in runs)
                            for key in ("wall", "cpu", "client")}
                 medians[label, client] = figures
@@ -233,9 +233,9 @@ def main():
         if options.strace:
             print("\nSystem calls per packet sent, by thread (10 MB, one run under strace):")
             for client in clients:
-                spec = {"work": folder, "file": f"{SIZES['10 MB']}.bin", "client": client,
+                run_plan = {"work": folder, "file": f"{SIZES['10 MB']}.bin", "client": client,
                         "send": str(send), "strace": True}
-                traced = run(spec, namespace)
+                traced = run(run_plan, namespace)
                 packets = max(traced["packets"], 1)
                 by_thread = ", ".join(f"{name} {count / packets:.2f}"
                                       for name, count in sorted(traced["calls"].items()))
