@@ -82,13 +82,6 @@ ContentFault FindContentFault(const olvenar::db::CampaignContent& campaign) {
   }
 }
 
-ContentFault CampaignContentFault(olvenar::db::Transaction& transaction, std::int32_t campaignId) {
-  return olvenar::db::InUnitOfWork(transaction, [&] {
-    const auto campaign = olvenar::db::GetCampaignContent(transaction, campaignId);
-    return campaign ? FindContentFault(*campaign) : ContentFault::None;
-  });
-}
-
 QByteArray PromotionJpeg(const olvenar::db::CampaignContent& campaign,
                          std::optional<std::uint32_t> coupon) {
   const QByteArray stored = AsBytes(campaign.Data);

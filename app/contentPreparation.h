@@ -19,9 +19,6 @@ enum class ContentFault { None, EmptyFile, UnreadablePicture, UnknownType };
 // A file or vCard campaign without bytes, a promotion whose stored picture does not decode (no
 // picture at all is fine: the text goes on white), a type that is none of the three.
 ContentFault FindContentFault(const olvenar::db::CampaignContent& campaign);
-// The fault of a stored campaign, None when it is gone. Database errors roll back and are raised
-// on; success commits.
-ContentFault CampaignContentFault(olvenar::db::Transaction& transaction, std::int32_t campaignId);
 
 // The path of the file to push to that phone, empty when the campaign is 0 or gone. A file or
 // vCard campaign is written as stored, a promotion is rendered with the phone's coupon. Any error

@@ -249,7 +249,7 @@ void SenderController::qmbProximitySenderDiscoveryStarted(int radio) {
   SetCycleAction(radio, strings_.STR_DISCOVERING());
   ClearProcessRows(radio);
   if (slot.CampaignId > 0) {
-    link_.Reaching([&] { slot.Fault = CampaignContentFault(transaction_, slot.CampaignId); });
+    link_.Reaching([&] { slot.Fault = contentFaults_.Check(transaction_, slot.CampaignId); });
   }
 }
 

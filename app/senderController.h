@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "contentPreparation.h"
+#include "contentFaultCache.h"
 #include "dailyTimer.h"
 #include "databaseLink.h"
 #include "preparedFiles.h"
@@ -139,6 +139,7 @@ class SenderController {
   std::int32_t maxPerDongle_ = 0;
   std::string pairingPin_;
   std::array<RadioSlot, kRadioSlots> slots_;
+  ContentFaultCache contentFaults_;
   std::vector<ProcessRow> processRows_;
   PreparedFiles files_;
   // Last, so that they go first: a sender's destruction still fires its events.

@@ -7,6 +7,7 @@
 
 #include "CampaignFixture.h"
 #include "contentError.h"
+#include "contentFaultCache.h"
 #include "contentFolders.h"
 #include "contentPreparation.h"
 #include "fileHelpers.h"
@@ -211,6 +212,33 @@ TEST_F(ContentPreparationTest, CouponForAPhoneTheDatabaseDoesNotKnowFails) {
   promotion.Data = std::nullopt;
   const std::int32_t campaign = AddCampaign(transaction, promotion);
   EXPECT_THROW(PrepareFor(campaign, 0, "(00:00:00:00:99:99)"), DatabaseError);
+}
+
+// The verdict is kept between cycles, yet follows the campaign when an editor changes or deletes
+// it.
+TEST_F(ContentPreparationTest, ContentFaultFollowsEditsOfTheCampaign) {
+  const Bytes notJpeg{'G', 'I', 'F', '8', '9', 'a'};
+  const std::int32_t campaign = AddCampaignOfType(ctPromotion, "promo.jpg", notJpeg);
+  const auto setPicture = [&](const Bytes& picture) {
+    CampaignRecord edited = *GetCampaign(transaction, campaign);
+    edited.Data = picture;
+    UpdateCampaign(transaction, campaign, edited);
+    transaction.Commit();
+  };
+  ContentFaultCache cache;
+  EXPECT_EQ(cache.Check(transaction, campaign), ContentFault::UnreadablePicture);
+  EXPECT_EQ(cache.Check(transaction, campaign), ContentFault::UnreadablePicture);
+
+  const QByteArray jpeg = EncodeJpeg(QImage(8, 8, QImage::Format_RGB32), 90);
+  setPicture(Bytes(jpeg.begin(), jpeg.end()));
+  EXPECT_EQ(cache.Check(transaction, campaign), ContentFault::None);
+
+  setPicture(notJpeg);
+  EXPECT_EQ(cache.Check(transaction, campaign), ContentFault::UnreadablePicture);
+
+  DeleteCampaign(transaction, campaign);
+  transaction.Commit();
+  EXPECT_EQ(cache.Check(transaction, campaign), ContentFault::None);
 }
 
 }  // namespace
