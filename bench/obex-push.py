@@ -4,8 +4,10 @@
 Pushes 1 MB and 10 MB with olvenar-send through a simulated phone that forwards its link to
 obex_test, and with obexftp straight to the same server, and prints the wall time and the CPU time
 of each and their ratios. olvenar-send hosts the simulated phone in its own process: the "client
-CPU" column leaves the phone's threads out (every thread but the main one and the links'
-"qmb-link" workers), measured from the threads' scheduler statistics while the push runs.
+CPU" column leaves the phone's threads out (every thread but the main one and the "qmb-link"
+worker that opens the link), measured from the threads' scheduler statistics while the push runs.
+Starting a program costs each client a fixed amount of CPU, which weighs heavily on 1 MB; the
+last lines give the CPU each client spends on every further megabyte (10 MB less 1 MB, per MB).
 
 Each run gets its own obex_test in a private network namespace when it can (root and unshare), so
 port 650 is neither shared with other programs nor held by a closed connection of the run before.
@@ -215,11 +217,15 @@ def main():
               f" {'client CPU s/MB':>16}")
         medians = {}
         for label, size in SIZES.items():
+            # The clients take turns, so that a change in the machine's load falls on both.
+            runs = {client: [] for client in clients}
+            for _ in range(options.runs):
+                for client in clients:
+                    run_plan = {"work": folder, "file": f"{size}.bin", "client": client,
+                                "send": str(send), "strace": False}
+                    runs[client].append(run(run_plan, namespace))
             for client in clients:
-                run_plan = {"work": folder, "file": f"{size}.bin", "client": client,
-                        "send": str(send), "strace": False}
-                runs = [run(run_plan, namespace) for _ in range(options.runs)]
-                figures = {key: statistics.median(r[key] for r in runs)
+                figures = {key: statistics.median(r[key] for r in runs[client])
                            for key in ("wall", "cpu", "client")}
                 medians[label, client] = figures
                 print(f"{label:>7} {client:>13} {figures['wall']:8.3f} {figures['cpu']:8.3f}"
@@ -229,6 +235,16 @@ def main():
                 print(f"{label:>7} {'ratio':>13} {ours['wall'] / theirs['wall']:8.2f}"
                       f" {ours['cpu'] / theirs['cpu']:8.2f}"
                       f" {ours['client'] / theirs['client']:13.2f}")
+
+        first, last = SIZES
+        span = (SIZES[last] - SIZES[first]) >> 20
+        print(f"\nClient CPU s per further MB ({last} less {first}, per MB):")
+        further = {client: (medians[last, client]["client"] - medians[first, client]["client"])
+                   / span for client in clients}
+        for client in clients:
+            print(f"{client:>13} {further[client]:8.4f}")
+        if "obexftp" in clients:
+            print(f"{'ratio':>13} {further['olvenar-send'] / further['obexftp']:8.2f}")
 
         if options.strace:
             print("\nSystem calls per packet sent, by thread (10 MB, one run under strace):")

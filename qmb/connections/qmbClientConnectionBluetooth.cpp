@@ -1,5 +1,5 @@
-// The Bluetooth path of a client connection: pair when asked to, find the channel, let the stack
-// connect, then read.
+// The Bluetooth path of a client connection: on a worker, pair when asked to, find the channel and
+// let the stack connect; the owner thread takes the open link from there.
 #include "connections/internal/qmbConnectionWorker.h"
 #include "connections/qmbConnections.h"
 #include "core/qmbErrors.h"
@@ -19,7 +19,6 @@ struct TqmbBluetoothLinkPlan {
   bool Authentication;
   bool Encryption;
   TqmbGuid ServiceUuid;
-  std::size_t ReadSize;
 };
 
 // Pairs with the PIN of the stack's open authenticator; without one there is nothing to pair
@@ -48,9 +47,8 @@ std::int32_t findChannel(const TqmbBluetoothLinkPlan& plan, const TqmbBluetoothR
   return QMB_SERVICE_NOT_FOUND;
 }
 
-void runBluetoothLink(TqmbLinkWorker& worker, std::stop_token stop,
-                      const TqmbBluetoothLinkPlan& plan, const TqmbSinkPtr& sink,
-                      TqmbReceiveBuffer& received) {
+void openBluetoothLink(TqmbLinkWorker& worker, std::stop_token stop,
+                       const TqmbBluetoothLinkPlan& plan, const TqmbSinkPtr& sink) {
   const TqmbPinStopScope pinStop(stop);
   const auto report = [&sink](std::int32_t result) {
     sink->Post(TqmbMessage{QMB_CONNECTION_CONNECT_RESULT, result});
@@ -77,9 +75,6 @@ void runBluetoothLink(TqmbLinkWorker& worker, std::stop_token stop,
   if (stop.stop_requested()) return;
   if (link.Result == QMB_SUCCESS && link.Fd < 0) return report(QMB_INTERNAL_ERROR);
   report(link.Result);
-  if (link.Result == QMB_SUCCESS) {
-    worker.ReadLoop(TqmbLinkWorker::lkStream, plan.ReadSize, received, sink);
-  }
 }
 
 }  // namespace
@@ -92,13 +87,12 @@ std::int32_t TqmbCustomClientConnection::StartBluetooth() {
                              bluetoothParams_.Channel(),
                              bluetoothParams_.Authentication(),
                              bluetoothParams_.Encryption(),
-                             bluetoothParams_.ServiceUuid(),
-                             Buffers()->ReadBuffer()};
+                             bluetoothParams_.ServiceUuid()};
   StartConnectTimer();
-  worker_->Start([plan = std::move(plan), sink = Sink(), received = Received()](
-                     TqmbLinkWorker& worker, std::stop_token stop) {
-    runBluetoothLink(worker, stop, plan, sink, *received);
-  });
+  worker_->Start(
+      [plan = std::move(plan), sink = Sink()](TqmbLinkWorker& worker, std::stop_token stop) {
+        openBluetoothLink(worker, stop, plan, sink);
+      });
   return QMB_SUCCESS;
 }
 

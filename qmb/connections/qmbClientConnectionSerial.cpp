@@ -1,4 +1,4 @@
-// The serial path of a client connection: the line opens at once, then a worker reads.
+// The serial path of a client connection: the line opens at once, with no worker.
 #include "connections/internal/qmbConnectionWorker.h"
 #include "connections/qmbConnections.h"
 #include "connections/qmbSerialPort.h"
@@ -10,10 +10,6 @@ std::int32_t TqmbCustomClientConnection::StartSerial() {
   const int fd = qmbOpenSerialPort(serialParams_);
   if (fd < 0) return QMB_INTERNAL_ERROR;
   worker_->SetFd(fd);
-  worker_->Start([readSize = std::size_t{Buffers()->ReadBuffer()}, sink = Sink(),
-                  received = Received()](TqmbLinkWorker& worker, std::stop_token) {
-    worker.ReadLoop(TqmbLinkWorker::lkSerial, readSize, *received, sink);
-  });
   Sink()->Post(TqmbMessage{QMB_CONNECTION_CONNECT_RESULT, QMB_SUCCESS});
   return QMB_SUCCESS;
 }

@@ -1,5 +1,9 @@
 #include "connections/qmbConnections.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "connections/internal/qmbConnectionWorker.h"
 #include "core/qmbErrors.h"
 #include "core/qmbExceptions.h"
@@ -9,7 +13,7 @@
 
 namespace qmb {
 
-TqmbCustomConnection::TqmbCustomConnection() : received_(std::make_shared<TqmbReceiveBuffer>()) {}
+TqmbCustomConnection::TqmbCustomConnection() = default;
 
 TqmbCustomConnection::~TqmbCustomConnection() {
   CloseSink();
@@ -38,15 +42,10 @@ void TqmbCustomConnection::CloseSink() {
   qmbCloseListeningSink(sink_);
 }
 
-void TqmbCustomConnection::HandleMessage(const TqmbMessage& message) {
-  if (message.Msg == QMB_CONNECTION_DATA) DeliverReceived();
-}
-
-void TqmbCustomConnection::DeliverReceived() {
-  const std::vector<std::uint8_t> bytes = received_->Take();
-  if (!IsConnected() || bytes.empty()) return;
-  if (HandleData(bytes.data(), bytes.size())) return;
-  if (OnData) OnData(this, bytes.data(), static_cast<int>(bytes.size()));
+void TqmbCustomConnection::Deliver(const std::uint8_t* data, std::size_t size) {
+  if (!IsConnected() || size == 0) return;
+  if (HandleData(data, size)) return;
+  if (OnData) OnData(this, data, static_cast<int>(size));
 }
 
 TqmbCustomClientConnection::TqmbCustomClientConnection() = default;
@@ -113,7 +112,6 @@ std::int32_t TqmbCustomClientConnection::Connect() {
 
 std::int32_t TqmbCustomClientConnection::StartTransport() {
   worker_ = std::make_unique<TqmbLinkWorker>();
-  if (!worker_->Valid()) return QMB_OUT_OF_RESOURCES;
   switch (transport_) {
     case ctBluetooth:
       return StartBluetooth();
@@ -130,10 +128,9 @@ void TqmbCustomClientConnection::Disconnect() {
   StopConnectTimer();
   const std::uint8_t was = state_;
   state_ = 3;
-  Received()->SetAccepting(false);
+  UnwatchLink();
   worker_.reset();
   CloseSink();
-  Received()->Clear();
   state_ = 0;
   if (was != 2) return;
   DoDisconnected();
@@ -158,7 +155,7 @@ void TqmbCustomClientConnection::HandleMessage(const TqmbMessage& message) {
       HandleLoaderChanged();
       break;
     default:
-      TqmbCustomConnection::HandleMessage(message);
+      break;
   }
 }
 
@@ -169,7 +166,7 @@ void TqmbCustomClientConnection::HandleConnectResult(std::int32_t result) {
     Disconnect();
   } else {
     state_ = 2;
-    Received()->SetAccepting(true);
+    WatchLink();
   }
   DoConnected(result);
   if (OnConnect) OnConnect(this, result);
@@ -184,6 +181,25 @@ void TqmbCustomClientConnection::HandleLoaderChanged() {
     gone = !qmbTransportAvailable(TransportNumber());
   }
   if (gone) Disconnect();
+}
+
+void TqmbCustomClientConnection::WatchLink() {
+  readChunk_.resize(Buffers()->ReadBuffer());
+  linkWatch_ = Sink()->Loop().watchFd(worker_->Fd(), [this] { ReadLink(); });
+}
+
+void TqmbCustomClientConnection::UnwatchLink() {
+  if (linkWatch_ == 0) return;
+  Sink()->Loop().unwatchFd(linkWatch_);
+  linkWatch_ = 0;
+}
+
+void TqmbCustomClientConnection::ReadLink() {
+  const ssize_t count = read(worker_->Fd(), readChunk_.data(), readChunk_.size());
+  if (count > 0) return Deliver(readChunk_.data(), static_cast<std::size_t>(count));
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  // The remote closed the link, or the link failed.
+  Disconnect();
 }
 
 void TqmbCustomClientConnection::StartConnectTimer() {

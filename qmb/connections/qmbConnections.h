@@ -1,12 +1,14 @@
 // Client connections: the byte pipe under the OBEX client, over Bluetooth RFCOMM or a serial line.
-// Connecting and reading happen on a worker per connection; events, delivered bytes and results
-// reach the owner only on the thread that called Connect.
+// A Bluetooth link is opened on a worker per connection, since pairing, the service search and the
+// stack's connect block; once open, the thread that called Connect watches the link and reads and
+// writes it itself. Events, received bytes and results reach the owner only on that thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "connections/qmbConnectionParams.h"
 #include "core/qmbMessages.h"
@@ -15,7 +17,6 @@
 
 namespace qmb {
 
-class TqmbReceiveBuffer;
 class TqmbLinkWorker;
 
 class TqmbCustomConnection : public TObject {
@@ -44,8 +45,11 @@ class TqmbCustomConnection : public TObject {
     (void)size;
     return false;
   }
-  // A message of the sink, on the owner thread. The base delivers received bytes.
-  virtual void HandleMessage(const TqmbMessage& message);
+  // A message of the sink, on the owner thread.
+  virtual void HandleMessage(const TqmbMessage& message) { (void)message; }
+  // Hands received bytes to HandleData, or to OnData when it does not consume them; nothing
+  // reaches either unless the connection is connected.
+  void Deliver(const std::uint8_t* data, std::size_t size);
 
   // Raises qmbEConnectionActive unless idle; then qmbEInvalidArgument with message for nil.
   void CheckParamsChange(const void* value, const char* message) const;
@@ -54,15 +58,10 @@ class TqmbCustomConnection : public TObject {
   bool OpenSink();
   void CloseSink();
   TqmbSinkPtr Sink() const { return sink_; }
-  // What workers append to and the owner takes from.
-  const std::shared_ptr<TqmbReceiveBuffer>& Received() const { return received_; }
 
  private:
-  void DeliverReceived();
-
   TqmbBuffers buffers_{this};
   TqmbSinkPtr sink_;
-  std::shared_ptr<TqmbReceiveBuffer> received_;
 };
 
 class TqmbCustomClientConnection : public TqmbCustomConnection {
@@ -113,6 +112,11 @@ class TqmbCustomClientConnection : public TqmbCustomConnection {
   std::int32_t StartSerial();
   void HandleConnectResult(std::int32_t result);
   void HandleLoaderChanged();
+  // The owner thread reads the open link as its bytes arrive; the link's end, or a failed read,
+  // disconnects.
+  void WatchLink();
+  void UnwatchLink();
+  void ReadLink();
   // Timer 1: the connect time-out of the Bluetooth path.
   void StartConnectTimer();
   void StopConnectTimer();
@@ -125,6 +129,9 @@ class TqmbCustomClientConnection : public TqmbCustomConnection {
   TqmbClientTransport transport_ = ctBluetooth;
   TimerId connectTimer_ = 0;
   std::unique_ptr<TqmbLinkWorker> worker_;
+  WatchId linkWatch_ = 0;
+  // The bytes of one read. Kept across Disconnect, which a handler of those bytes may call.
+  std::vector<std::uint8_t> readChunk_;
 };
 
 }  // namespace qmb

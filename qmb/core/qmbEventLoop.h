@@ -14,6 +14,7 @@ using Clock = std::chrono::steady_clock;
 using TimePoint = Clock::time_point;
 using Milliseconds = std::chrono::milliseconds;
 using TimerId = std::uint64_t;
+using WatchId = std::uint64_t;
 using WorkerBody = std::function<void(std::stop_token)>;
 
 class EventLoop {
@@ -25,6 +26,12 @@ class EventLoop {
   // One-shot timer run on the owner thread; the id is never 0.
   virtual TimerId startTimer(Milliseconds delay, Task task) = 0;
   virtual void killTimer(TimerId id) = 0;
+  // Runs onReadable on the owner thread whenever fd has bytes to read, has reached its end or has
+  // failed, and again while that holds: the task reads at each call. The id is never 0; the
+  // descriptor must stay open until unwatchFd. Owner thread only.
+  virtual WatchId watchFd(int fd, Task onReadable) = 0;
+  // Ends a watch; its own task may end it.
+  virtual void unwatchFd(WatchId id) = 0;
   // Runs what is already queued, as a UI thread that processes its pending events.
   virtual void processPending() = 0;
   virtual TimePoint now() const = 0;

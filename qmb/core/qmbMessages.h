@@ -16,7 +16,6 @@ constexpr std::uint32_t QMB_DISCOVERY_STARTED = QMB_MSG_BASE + 6;           // 1
 constexpr std::uint32_t QMB_DISCOVERY_RESULT = QMB_MSG_BASE + 7;            // 1031
 constexpr std::uint32_t QMB_WIDCOMM_DISCOVERY_RESULT = QMB_MSG_BASE + 11;   // 1035
 constexpr std::uint32_t QMB_CONNECTION_CONNECT_RESULT = QMB_MSG_BASE + 12;  // 1036, WParam = result
-constexpr std::uint32_t QMB_CONNECTION_DATA = QMB_MSG_BASE + 13;            // 1037
 constexpr std::uint32_t QMB_AUTHENTICATOR_PIN_REQUEST = QMB_MSG_BASE + 21;  // 1045
 constexpr std::uint32_t QMB_DISCOVERY_FINISH = QMB_MSG_BASE + 29;           // 1053
 constexpr std::uint32_t QMB_WIDCOMM_RELOAD = QMB_MSG_BASE + 30;             // 1054

@@ -1,6 +1,11 @@
 #include "core/qmbVirtualLoop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <vector>
 
 namespace qmb {
 
@@ -10,7 +15,8 @@ namespace {
 thread_local const VirtualLoop* workerOf = nullptr;
 }  // namespace
 
-VirtualLoop::VirtualLoop() : owner_(std::this_thread::get_id()) {}
+VirtualLoop::VirtualLoop()
+    : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), owner_(std::this_thread::get_id()) {}
 
 VirtualLoop::~VirtualLoop() {
   workers_.stopAll();
@@ -19,7 +25,14 @@ VirtualLoop::~VirtualLoop() {
 void VirtualLoop::post(Task task) {
   std::lock_guard lock(mutex_);
   queue_.push_back(std::move(task));
+  notifyQueuedLocked();
+}
+
+void VirtualLoop::notifyQueuedLocked() {
   settled_.notify_all();
+  if (!pollingWatches_) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(wake_.Get(), &one, sizeof one);
 }
 
 TimerId VirtualLoop::startTimer(Milliseconds delay, Task task) {
@@ -32,6 +45,18 @@ TimerId VirtualLoop::startTimer(Milliseconds delay, Task task) {
 void VirtualLoop::killTimer(TimerId id) {
   std::lock_guard lock(mutex_);
   timers_.erase(id);
+}
+
+WatchId VirtualLoop::watchFd(int fd, Task onReadable) {
+  std::lock_guard lock(mutex_);
+  const WatchId id = nextWatch_++;
+  watches_.emplace(id, FdWatch{fd, std::make_shared<Task>(std::move(onReadable))});
+  return id;
+}
+
+void VirtualLoop::unwatchFd(WatchId id) {
+  std::lock_guard lock(mutex_);
+  watches_.erase(id);
 }
 
 void VirtualLoop::processPending() {
@@ -70,7 +95,7 @@ std::stop_source VirtualLoop::startWorker(WorkerBody body) {
     std::lock_guard lock(mutex_);
     queue_.push_back([this, id] { workers_.reap(id); });
     --runningWorkers_;
-    settled_.notify_all();
+    notifyQueuedLocked();
   });
 }
 
@@ -125,6 +150,7 @@ void VirtualLoop::runUntilIdle() {
       runUnlocked(lock, std::move(task));
       continue;
     }
+    if (runReadableLocked(lock)) continue;
     if (runningWorkers_ == 0) return;
     settled_.wait(lock);
   }
@@ -135,12 +161,53 @@ bool VirtualLoop::runUntil(const std::function<bool()>& done, Milliseconds realL
   for (;;) {
     runUntilIdle();
     if (done()) return true;
-    std::unique_lock lock(mutex_);
-    if (queue_.empty() && !settled_.wait_until(lock, limit, [&] { return !queue_.empty(); })) {
-      lock.unlock();
-      return done();
-    }
+    if (Clock::now() >= limit) return false;
+    waitForWork(limit);
   }
+}
+
+std::vector<pollfd> VirtualLoop::watchedLocked(std::vector<WatchId>& ids) const {
+  std::vector<pollfd> fds;
+  for (const auto& [id, watch] : watches_) {
+    fds.push_back(pollfd{watch.fd, POLLIN, 0});
+    ids.push_back(id);
+  }
+  return fds;
+}
+
+bool VirtualLoop::runReadableLocked(std::unique_lock<std::mutex>& lock) {
+  std::vector<WatchId> ids;
+  std::vector<pollfd> fds = watchedLocked(ids);
+  if (fds.empty() || poll(fds.data(), fds.size(), 0) <= 0) return false;
+  bool ran = false;
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+    const auto watch = watches_.find(ids[i]);
+    if (watch == watches_.end()) continue;  // an earlier task ended it
+    runUnlocked(lock, [task = watch->second.task] { (*task)(); });
+    ran = true;
+  }
+  return ran;
+}
+
+void VirtualLoop::waitForWork(TimePoint limit) {
+  std::unique_lock lock(mutex_);
+  if (watches_.empty()) {
+    settled_.wait_until(lock, limit, [&] { return !queue_.empty(); });
+    return;
+  }
+  if (!queue_.empty()) return;
+  std::vector<WatchId> ids;
+  std::vector<pollfd> fds = watchedLocked(ids);
+  fds.push_back(pollfd{wake_.Get(), POLLIN, 0});
+  pollingWatches_ = true;
+  lock.unlock();
+  const auto left = std::chrono::ceil<Milliseconds>(limit - Clock::now()).count();
+  poll(fds.data(), fds.size(), static_cast<int>(std::max<Milliseconds::rep>(left, 0)));
+  lock.lock();
+  pollingWatches_ = false;
+  std::uint64_t posted = 0;
+  [[maybe_unused]] const ssize_t drained = read(wake_.Get(), &posted, sizeof posted);
 }
 
 std::optional<TimePoint> VirtualLoop::nextEventLocked() const {

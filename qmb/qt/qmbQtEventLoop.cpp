@@ -11,6 +11,8 @@ QtEventLoop::~QtEventLoop() {
   workers_.stopAll();
   for (auto& [id, timer] : timers_)
     delete timer;
+  for (auto& [id, notifier] : watches_)
+    delete notifier;
 }
 
 void QtEventLoop::post(Task task) {
@@ -41,6 +43,24 @@ void QtEventLoop::killTimer(TimerId id) {
   it->second->stop();
   it->second->deleteLater();
   timers_.erase(it);
+}
+
+WatchId QtEventLoop::watchFd(int fd, Task onReadable) {
+  const WatchId id = nextWatch_++;
+  auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &context_);
+  QObject::connect(notifier, &QSocketNotifier::activated, &context_,
+                   [task = std::move(onReadable)] { task(); });
+  watches_.emplace(id, notifier);
+  return id;
+}
+
+void QtEventLoop::unwatchFd(WatchId id) {
+  auto it = watches_.find(id);
+  if (it == watches_.end()) return;
+  // Deleted later: the notifier's own task may be the one ending the watch.
+  it->second->setEnabled(false);
+  it->second->deleteLater();
+  watches_.erase(it);
 }
 
 void QtEventLoop::processPending() {

@@ -1,7 +1,9 @@
-// The library's event loop on a Qt thread: queued calls and single-shot timers on a QObject.
+// The library's event loop on a Qt thread: queued calls, single-shot timers and socket notifiers on
+// a QObject.
 #pragma once
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <condition_variable>
 #include <map>
@@ -22,6 +24,8 @@ class QtEventLoop : public EventLoop {
   void post(Task task) override;
   TimerId startTimer(Milliseconds delay, Task task) override;
   void killTimer(TimerId id) override;
+  WatchId watchFd(int fd, Task onReadable) override;
+  void unwatchFd(WatchId id) override;
   void processPending() override;
   TimePoint now() const override;
   bool isOwnerThread() const override;
@@ -35,6 +39,8 @@ class QtEventLoop : public EventLoop {
   QObject context_;
   std::map<TimerId, QTimer*> timers_;
   TimerId nextTimer_ = 1;
+  std::map<WatchId, QSocketNotifier*> watches_;
+  WatchId nextWatch_ = 1;
   std::thread::id owner_;
   std::mutex workerMutex_;
   std::condition_variable_any workerWake_;

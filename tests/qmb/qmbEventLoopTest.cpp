@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/qmbFd.h"
 #include "core/qmbSink.h"
 #include "core/qmbVirtualLoop.h"
 
@@ -114,6 +117,70 @@ TEST_F(VirtualLoopTest, DestroyingTheLoopStopsWorkersBlockedOnTime) {
   inner->runUntilIdle();
   inner.reset();
   EXPECT_TRUE(stopped);
+}
+
+// Both ends of a stream socket pair: the loop watches the first, the test writes to the second.
+struct SocketPair {
+  SocketPair() {
+    int ends[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    watched = TqmbFd(ends[0]);
+    peer = TqmbFd(ends[1]);
+  }
+  void Send(const std::string& text) const {
+    EXPECT_EQ(::send(peer.Get(), text.data(), text.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(text.size()));
+  }
+  TqmbFd watched;
+  TqmbFd peer;
+};
+
+TEST_F(VirtualLoopTest, AWatchRunsWhileItsDescriptorIsReadableUntilItEnds) {
+  SocketPair link;
+  WatchId id = 0;
+  // One byte per call: the task runs again as long as bytes remain.
+  id = loop.watchFd(link.watched.Get(), [&] {
+    char byte = 0;
+    const ssize_t count = ::read(link.watched.Get(), &byte, 1);
+    events.push_back(count > 0 ? std::string(1, byte) : "end");
+    if (count == 0) loop.unwatchFd(id);
+  });
+  EXPECT_NE(id, 0u);
+  SocketPair ended;
+  loop.unwatchFd(loop.watchFd(ended.watched.Get(), [&] { events.push_back("ended watch"); }));
+  ended.Send("x");
+
+  loop.runUntilIdle();
+  EXPECT_TRUE(events.empty());
+  link.Send("ab");
+  loop.runUntilIdle();
+  EXPECT_EQ(events, (std::vector<std::string>{"a", "b"}));
+  link.peer.Reset();
+  loop.advance(Milliseconds(10));
+  // The task ended its own watch at the end of the stream, which stays readable.
+  EXPECT_EQ(events, (std::vector<std::string>{"a", "b", "end"}));
+}
+
+TEST_F(VirtualLoopTest, RunUntilWaitsForAWatchedDescriptorAndForTasksPostedMeanwhile) {
+  SocketPair link;
+  std::string received;
+  loop.watchFd(link.watched.Get(), [&] {
+    char chunk[16];
+    const ssize_t count = ::read(link.watched.Get(), chunk, sizeof chunk);
+    if (count > 0) received.append(chunk, static_cast<std::size_t>(count));
+  });
+  std::atomic<bool> answer{false};
+  std::jthread phone([&] {
+    while (!answer)
+      std::this_thread::sleep_for(Milliseconds(1));
+    link.Send("hello");
+    std::this_thread::sleep_for(Milliseconds(5));
+    loop.post([&] { events.push_back("posted"); });
+  });
+  loop.post([&] { answer = true; });
+  EXPECT_TRUE(loop.runUntil([&] { return received == "hello"; }, Milliseconds(10000)));
+  EXPECT_TRUE(loop.runUntil([&] { return !events.empty(); }, Milliseconds(10000)));
+  EXPECT_EQ(events, std::vector<std::string>{"posted"});
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "StackFixture.h"
 #include "qmbOBEXTestHelpers.h"
@@ -170,6 +173,41 @@ TEST_F(OBEXTransportTest, UnloadingTheLibraryEndsAPendingPut) {
   events.clear();
   ASSERT_EQ(api->Unload(), 0);
   EXPECT_EQ(events, (std::vector<std::string>{"put 47", "obex disconnect", "disconnect"}));
+}
+
+// Threads of this process that carry a name.
+int ThreadsNamed(const std::string& name) {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) ++count;
+  }
+  return count;
+}
+
+TEST_F(OBEXTransportTest, OnceTheLinkIsOpenTheOwnerThreadAloneAnswersEachResponse) {
+  OpenSession();
+  // The thread that opened the link has ended; a push needs none.
+  const auto limit = Clock::now() + kRealLimit;
+  while (ThreadsNamed("qmb-link") > 0 && Clock::now() < limit)
+    std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(ThreadsNamed("qmb-link"), 0);
+
+  ASSERT_EQ(Put(std::string(600, 'x')), 0);
+  int packets = 0;
+  for (auto packet = PhoneReads(); !packet.empty() && packet[0] != 0x82; packet = PhoneReads()) {
+    ++packets;
+    PhoneSends("90 00 03");
+    // The answer is in the link already: one pass of the loop reads it and writes the next packet.
+    loop.runUntilIdle();
+    pollfd next{fake->rfcommPeer, POLLIN, 0};
+    ASSERT_EQ(::poll(&next, 1, 0), 1) << "no packet after answer " << packets;
+  }
+  EXPECT_EQ(packets, 4);
+  PhoneSends("A0 00 03");
+  loop.runUntilIdle();
+  EXPECT_EQ(events.back(), "put 0");
 }
 
 }  // namespace

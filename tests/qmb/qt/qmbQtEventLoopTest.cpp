@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/qmbFd.h"
 #include "core/qmbSink.h"
 #include "qt/qmbQtEventLoop.h"
 
@@ -73,6 +76,38 @@ TEST_F(QtEventLoopTest, ClosingASinkReleasesAWorkerBlockedInSend) {
   RunUntil([&] { return result.load() != -1; });
   EXPECT_EQ(result.load(), 0);
   EXPECT_TRUE(events.empty());
+}
+
+TEST_F(QtEventLoopTest, AWatchedDescriptorIsReadOnTheOwnerThreadUntilItsTaskEndsTheWatch) {
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  TqmbFd watched(ends[0]);
+  TqmbFd peer(ends[1]);
+  std::string received;
+  WatchId id = 0;
+  id = loop.watchFd(watched.Get(), [&] {
+    EXPECT_TRUE(loop.isOwnerThread());
+    char chunk[4];
+    const ssize_t count = ::read(watched.Get(), chunk, sizeof chunk);
+    if (count > 0) {
+      received.append(chunk, static_cast<std::size_t>(count));
+      return;
+    }
+    events.push_back("end after " + received);
+    loop.unwatchFd(id);
+  });
+  std::jthread phone([&] {
+    const std::string text = "hello, owner";
+    EXPECT_EQ(::send(peer.Get(), text.data(), text.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(text.size()));
+    peer.Reset();
+  });
+  RunUntil([&] { return !events.empty(); });
+  // The end stays readable, but the watch is over.
+  bool later = false;
+  loop.startTimer(Milliseconds(20), [&] { later = true; });
+  RunUntil([&] { return later; });
+  EXPECT_EQ(events, std::vector<std::string>{"end after hello, owner"});
 }
 
 }  // namespace
