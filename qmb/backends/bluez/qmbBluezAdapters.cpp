@@ -191,8 +191,7 @@ int TqmbBluezAdapters::OnInterfacesAdded(sd_bus_message* message, void* userdata
   return 0;
 }
 
-int TqmbBluezAdapters::OnInterfacesRemoved(sd_bus_message* message, void* userdata,
-                                           sd_bus_error*) {
+int TqmbBluezAdapters::OnInterfacesRemoved(sd_bus_message* message, void* userdata, sd_bus_error*) {
   auto* self = static_cast<TqmbBluezAdapters*>(userdata);
   const char* path = nullptr;
   std::vector<std::string> interfaces;
@@ -205,8 +204,7 @@ int TqmbBluezAdapters::OnInterfacesRemoved(sd_bus_message* message, void* userda
   return 0;
 }
 
-int TqmbBluezAdapters::OnPropertiesChanged(sd_bus_message* message, void* userdata,
-                                           sd_bus_error*) {
+int TqmbBluezAdapters::OnPropertiesChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
   auto* self = static_cast<TqmbBluezAdapters*>(userdata);
   const char* interface = nullptr;
   if (sd_bus_message_read(message, "s", &interface) < 0) return 0;
@@ -223,8 +221,7 @@ int TqmbBluezAdapters::OnPropertiesChanged(sd_bus_message* message, void* userda
   return 0;
 }
 
-int TqmbBluezAdapters::OnNameOwnerChanged(sd_bus_message* message, void* userdata,
-                                          sd_bus_error*) {
+int TqmbBluezAdapters::OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
   auto* self = static_cast<TqmbBluezAdapters*>(userdata);
   const char* name = nullptr;
   const char* oldOwner = nullptr;

@@ -1,6 +1,7 @@
 // The pairing agent the back-ends export to the daemon. It answers the PIN of a running Pair and
-// hands every other request to the authentication handler of the radio slot whose adapter asks. Requests are answered on a thread of
-// the agent's own, so the bus keeps serving other callers while a handler waits for its answer.
+// hands every other request to the authentication handler of the radio slot whose adapter asks.
+// Requests are answered on a thread of the agent's own, so the bus keeps serving other callers
+// while a handler waits for its answer.
 #pragma once
 
 #include <systemd/sd-bus.h>

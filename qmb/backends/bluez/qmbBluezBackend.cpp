@@ -157,9 +157,8 @@ std::optional<std::vector<TqmbBdAddr>> TqmbBluezBackend::Inquiry(std::uint8_t le
   objects.OpenLog(adapter->Path, seen);
   bool completed = false;
   if (BeginDiscovery(*bus, adapter->Path)) {
-    const bool adapterChanged =
-        loop.waitWorker([&] { return adapters_->Epoch(api_) != epoch; },
-                        loop.now() + kInquiryUnit * length, stop);
+    const bool adapterChanged = loop.waitWorker([&] { return adapters_->Epoch(api_) != epoch; },
+                                                loop.now() + kInquiryUnit * length, stop);
     completed = !adapterChanged && !stop.stop_requested();
     EndDiscovery(*bus, adapter->Path);
   }

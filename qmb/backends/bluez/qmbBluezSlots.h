@@ -18,7 +18,10 @@ class TqmbBluezSlots {
   // Follows the adapters now present (object paths, any order). Returns what each slot held
   // before; an empty path is a free slot.
   Paths Follow(std::vector<std::string> adapterPaths);
-  void Clear() { held_ = {}; left_.clear(); }
+  void Clear() {
+    held_ = {};
+    left_.clear();
+  }
 
   // The adapter of a slot, empty when the slot is free.
   const std::string& Held(TqmbBluetoothApi slot) const { return held_.at(slot); }
