@@ -158,16 +158,17 @@ void SenderController::RadioListChanged() {
     }
     return false;
   };
+  // A sender keeps the dongle it started on: a stack number that passed to another adapter is a
+  // dongle gone and another one come.
   for (int radio = 0; radio < kRadioSlots; ++radio) {
     qmb::TqmbProximitySender& sender = Sender(radio);
-    if (sender.Active() && !present(AddressOf(sender.SendRadio()))) sender.Stop();
+    if (sender.Active() && !present(Slot(radio).DongleAddress)) sender.Stop();
   }
   if (!sendingOn_) return;
 
   const auto held = [this](const std::string& address) {
     for (int radio = 0; radio < kRadioSlots; ++radio) {
-      const qmb::TqmbBluetoothRadio* own = Sender(radio).SendRadio();
-      if (own != nullptr && AddressOf(own) == address) return true;
+      if (Sender(radio).Active() && Slot(radio).DongleAddress == address) return true;
     }
     return false;
   };
