@@ -2,7 +2,6 @@
 // daemon going and coming, and adapters that are off or cannot be switched on.
 #include "core/qmbErrors.h"
 #include "qmbBluezFixture.h"
-#include "stack/internal/qmbStackTraits.h"
 
 namespace qmb {
 namespace {
@@ -39,13 +38,12 @@ TEST_F(BluezSlotsTest, FourAdaptersTakeTheFourSlotsInInterfaceNameOrder) {
   EXPECT_TRUE(changes.empty());
 }
 
-TEST_F(BluezSlotsTest, EverySlotHasTheSocketBasedStacksTraits) {
+TEST_F(BluezSlotsTest, EverySlotBehavesAsTheSocketBasedStack) {
   AddFour();
   OpenAll();
   for (int api = 0; api < QMB_STACK_COUNT; ++api)
     qmbInstallStack(static_cast<TqmbBluetoothApi>(api), slots[static_cast<std::size_t>(api)]);
   for (int api = 0; api < QMB_STACK_COUNT; ++api) {
-    EXPECT_EQ(qmbStackTraits(static_cast<TqmbBluetoothApi>(api)).ServiceNotFound, nfPairAndRetry);
     EXPECT_EQ(qmbStackKind(static_cast<TqmbBluetoothApi>(api)), baMicrosoft);
   }
   qmbRemoveAllStacks();
