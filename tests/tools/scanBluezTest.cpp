@@ -23,7 +23,7 @@ class ScanBluezTest : public ::testing::Test {
 
   void TearDown() override { qmb::qmbRemoveAllStacks(); }
 
-  // What PrintRadios prints for the adapters of the mock.
+  // What PrintRadios prints for the adapters of the mock, errors included.
   std::string RadioLines() {
     const auto slots = qmb::qmbBluezBackends(mock->Address());
     for (int api = 0; api < qmb::QMB_STACK_COUNT; ++api) {
@@ -31,14 +31,12 @@ class ScanBluezTest : public ::testing::Test {
                            slots[static_cast<std::size_t>(api)]);
     }
     qmb::TqmbAPI api;
-    EXPECT_EQ(api.Load(), 0);
     qmb::TqmbBluetoothRadios radios;
-    EXPECT_EQ(qmb::TqmbBluetoothDiscovery::EnumRadios(&radios), 0);
-    std::ostringstream out;
-    std::ostringstream errors;
-    ScanReport(out, errors).PrintRadios(radios);
-    EXPECT_EQ(errors.str(), "");
-    return out.str();
+    if (api.Load() != 0 || qmb::TqmbBluetoothDiscovery::EnumRadios(&radios) != 0) return "no radio";
+    // Errors land among the lines, where the comparison shows them.
+    std::ostringstream printed;
+    ScanReport(printed, printed).PrintRadios(radios);
+    return printed.str();
   }
 
   qmb::VirtualLoop loop;
