@@ -14,6 +14,7 @@
 #include "dbTransaction.h"
 #include "messageStrings.h"
 #include "senderControllerTexts.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace olvenar {
 namespace {
@@ -124,9 +125,11 @@ void SenderController::acSenderStart() {
     const qmb::TqmbBluetoothRadio* found = radios.Items(radio);
     qmb::TqmbAuthenticator& authenticator = Authenticator(radio);
     authenticator.SetRadio(found);
-    if (found->Api == qmb::baMicrosoft) authenticator.Open();
+    // Only the socket-based stack asks its authenticator; every adapter of the machine is one.
+    if (qmb::qmbStackKind(found->Api) == qmb::baMicrosoft) authenticator.Open();
     StartSenderOn(radio, found);
   }
+  ShowRadiosNotUsed();
   if (!AnySenderActive()) {
     view_.ShowErrorBox(strings_.STR_UNABLE_START());
     return;
@@ -155,16 +158,17 @@ void SenderController::RadioListChanged() {
     }
     return false;
   };
+  // A sender keeps the dongle it started on: a stack number that passed to another adapter is a
+  // dongle gone and another one come.
   for (int radio = 0; radio < kRadioSlots; ++radio) {
     qmb::TqmbProximitySender& sender = Sender(radio);
-    if (sender.Active() && !present(AddressOf(sender.SendRadio()))) sender.Stop();
+    if (sender.Active() && !present(Slot(radio).DongleAddress)) sender.Stop();
   }
   if (!sendingOn_) return;
 
   const auto held = [this](const std::string& address) {
     for (int radio = 0; radio < kRadioSlots; ++radio) {
-      const qmb::TqmbBluetoothRadio* own = Sender(radio).SendRadio();
-      if (own != nullptr && AddressOf(own) == address) return true;
+      if (Sender(radio).Active() && Slot(radio).DongleAddress == address) return true;
     }
     return false;
   };
@@ -175,11 +179,25 @@ void SenderController::RadioListChanged() {
     if (free < 0) break;
     StartSenderOn(free, arrived);
   }
+  ShowRadiosNotUsed();
+}
+
+void SenderController::ShowRadiosNotUsed() {
+  for (const qmb::TqmbRadioLeftOut& radio : qmb::qmbRadiosLeftOut())
+    view_.ShowRadioNotUsed(Text(radio.Name),
+                           strings_.STR_NOT_USED() + QStringLiteral(": ") + Text(radio.Reason));
 }
 
 // The same radio discovers and pushes; a sender that cannot start says so through its result,
-// which nobody needs here.
+// which nobody needs here. A radio that is off is switched on first; one that stays off shows
+// why, and the other radios go on.
 void SenderController::StartSenderOn(int radio, const qmb::TqmbBluetoothRadio* found) {
+  std::string reason;
+  if (found->SwitchOn(reason) != qmb::QMB_SUCCESS) {
+    QString text = strings_.STR_RADIO_NOT_SWITCHED_ON();
+    view_.SetDongleAction(found->Api, text.replace(QStringLiteral("%s"), Text(reason)));
+    return;
+  }
   qmb::TqmbProximitySender& sender = Sender(radio);
   sender.SetSendRadio(found);
   sender.SetDiscoveryRadio(found);
@@ -278,7 +296,7 @@ void SenderController::qmbProximitySenderAcceptDevice(int radio,
   const std::string deviceType = qmb::TqmbBluetoothDevice::DeviceTypeText(
       qmb::TqmbBluetoothDevice::GetDeviceType(classOfDevice));
   AppendProcessRow(ProcessRow{Text(name), DeviceStatusText(strings_, status), Text(deviceType),
-                              Text(device.Address()), RowInterface(radio)});
+                              Text(device.Address()), RowInterface(radio), radio});
   if (accept) ++slot.AcceptedThisCycle;
 }
 
@@ -422,22 +440,18 @@ void SenderController::AppendProcessRow(const ProcessRow& row) {
 
 void SenderController::SetProcessStatus(int radio, const std::string& address,
                                         const QString& text) {
-  const QString interface = RowInterface(radio);
-  if (interface.isEmpty()) return;
   const QString mac = Text(address);
-  const auto found = std::find_if(
-      processRows_.begin(), processRows_.end(),
-      [&](const ProcessRow& row) { return row.Mac == mac && row.Interface == interface; });
+  const auto found =
+      std::find_if(processRows_.begin(), processRows_.end(),
+                   [&](const ProcessRow& row) { return row.Mac == mac && row.Radio == radio; });
   if (found == processRows_.end()) return;
   found->Status = text;
   view_.SetProcessRowStatus(static_cast<int>(found - processRows_.begin()), *found);
 }
 
 void SenderController::ClearProcessRows(int radio) {
-  const QString interface = RowInterface(radio);
-  if (interface.isEmpty()) return;
   for (auto row = static_cast<int>(processRows_.size()) - 1; row >= 0; --row) {
-    if (processRows_[static_cast<std::size_t>(row)].Interface != interface) continue;
+    if (processRows_[static_cast<std::size_t>(row)].Radio != radio) continue;
     processRows_.erase(processRows_.begin() + row);
     view_.DeleteProcessRow(row);
   }
@@ -445,7 +459,7 @@ void SenderController::ClearProcessRows(int radio) {
 
 QString SenderController::RowInterface(int radio) {
   const qmb::TqmbBluetoothRadio* own = Sender(radio).SendRadio();
-  return own == nullptr ? QString() : InterfaceName(own->Api);
+  return own == nullptr ? QString() : RadioName(own->Api);
 }
 
 std::string SenderController::ReadDeviceName(int radio, const qmb::TqmbBluetoothDevice& device) {

@@ -86,6 +86,8 @@ class SenderController {
  private:
   void BindHandlers(int radio);
   void StartSenderOn(int radio, const qmb::TqmbBluetoothRadio* found);
+  // Tells the view of the radios the stacks see but serve in no slot.
+  void ShowRadiosNotUsed();
 
   void qmbProximitySenderStarted(int radio);
   void qmbProximitySenderDiscoveryStarted(int radio);
@@ -117,7 +119,8 @@ class SenderController {
   // The radio's process row with that MAC: a phone seen by two radios has a row under each.
   void SetProcessStatus(int radio, const std::string& address, const QString& text);
   void ClearProcessRows(int radio);
-  // The Interface cell of the radio's process rows; empty while the sender has no radio.
+  // The Interface cell of the radio's process rows: its radio's name; empty while the sender has
+  // no radio.
   QString RowInterface(int radio);
   // Asks the phone's name and class, letting the UI run between attempts.
   std::string ReadDeviceName(int radio, const qmb::TqmbBluetoothDevice& device);

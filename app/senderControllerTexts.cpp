@@ -3,6 +3,7 @@
 #include "core/qmbConsts.h"
 #include "core/qmbErrors.h"
 #include "dbSender.h"
+#include "stack/qmbBluetoothDiscovery.h"
 
 namespace olvenar {
 namespace {
@@ -18,6 +19,12 @@ QString InterfaceName(int stackKind) {
   constexpr int kLastStack = qmb::QMB_STACK_COUNT - 1;
   const int stack = stackKind >= 0 && stackKind < kLastStack ? stackKind : kLastStack;
   return QString::fromLatin1(qmb::qmbStackName(static_cast<qmb::TqmbBluetoothApi>(stack)));
+}
+
+QString RadioName(qmb::TqmbBluetoothApi stack) {
+  qmb::TqmbBluetoothRadio radio;
+  radio.Api = stack;
+  return QString::fromStdString(radio.DisplayName());
 }
 
 QString DeviceStatusText(TStrings& strings, std::optional<std::int16_t> status) {

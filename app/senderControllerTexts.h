@@ -6,12 +6,17 @@
 #include <optional>
 
 #include "contentPreparation.h"
+#include "core/qmbConsts.h"
 #include "messageStrings.h"
 
 namespace olvenar {
 
 // The dongle-list name of a stack kind; every unknown kind reads as the last stack.
 QString InterfaceName(int stackKind);
+
+// How the operator knows the radio of a stack number: hci1 "Shop door" for an adapter of the
+// machine, the stack's name for a simulated radio; empty while an adapter slot is free.
+QString RadioName(qmb::TqmbBluetoothApi stack);
 
 // The process-list text of a CHECK_DEVICE status; only dsAccepted lets the phone be served.
 QString DeviceStatusText(TStrings& strings, std::optional<std::int16_t> status);

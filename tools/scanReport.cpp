@@ -35,15 +35,16 @@ void ScanReport::PrintRadios(const qmb::TqmbBluetoothRadios& radios) {
     const qmb::TqmbBluetoothRadio& radio = *radios.Items(i);
     std::string address;
     if (const std::int32_t result = radio.GetAddress(address)) {
-      Report(std::string("radio ") + qmb::qmbStackName(radio.Api), result, Severity::Fatal);
+      Report("radio " + radio.InterfaceName(), result, Severity::Fatal);
       continue;
     }
     // The library offers no radio name of its own; the stack knows it.
     const auto backend = qmb::qmbStackBackend(radio.Api);
     const std::string name = backend ? backend->LocalName().value_or("") : "";
-    out_ << "radio " << qmb::qmbStackName(radio.Api) << " " << address << " " << quoted(name)
-         << "\n";
+    out_ << "radio " << radio.InterfaceName() << " " << address << " " << quoted(name) << "\n";
   }
+  for (const qmb::TqmbRadioLeftOut& radio : qmb::qmbRadiosLeftOut())
+    out_ << "unused " << qmb::qmbPrintableText(radio.Name) << " " << radio.Reason << "\n";
   out_.flush();
 }
 
@@ -68,8 +69,7 @@ void ScanReport::Discover(const qmb::TqmbBluetoothRadios& radios, std::uint8_t t
   }
   for (auto& scan : scans_) {
     if (const std::int32_t result = scan->Discovery->Discover(&scan->Radio, timeout, false)) {
-      Report(std::string("discovery on ") + qmb::qmbStackName(scan->Radio.Api), result,
-             Severity::Fatal);
+      Report("discovery on " + scan->Radio.InterfaceName(), result, Severity::Fatal);
       scan->Complete = true;
     }
   }
@@ -82,8 +82,7 @@ void ScanReport::Completed() {
   if (!all || !done_) return;
   for (const auto& scan : scans_) {
     if (!scan->Found) {
-      errors_ << "olvenar-scan: the discovery on " << qmb::qmbStackName(scan->Radio.Api)
-              << " failed\n";
+      errors_ << "olvenar-scan: the discovery on " << scan->Radio.InterfaceName() << " failed\n";
       failed_ = true;
       continue;
     }
@@ -107,8 +106,8 @@ void ScanReport::PrintDevice(const qmb::TqmbBluetoothRadio& radio,
     Report("class of " + device.Address(), result, Severity::Warning);
   }
   const std::uint8_t type = qmb::TqmbBluetoothDevice::GetDeviceType(classOfDevice);
-  out_ << "device " << qmb::qmbStackName(radio.Api) << " " << device.Address() << " "
-       << quoted(name) << " cod=" << hex24(classOfDevice)
+  out_ << "device " << radio.InterfaceName() << " " << device.Address() << " " << quoted(name)
+       << " cod=" << hex24(classOfDevice)
        << " type=" << quoted(qmb::TqmbBluetoothDevice::DeviceTypeText(type)) << "\n";
   PrintServices(radio, device);
 }

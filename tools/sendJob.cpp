@@ -46,7 +46,7 @@ bool SendJob::Start(const SendPlan& plan) {
     client_.SetConnectTimeout(*plan.TimeoutSeconds * kMillisecondsPerSecond);
     client_.OBEXParams()->SetTimeout(*plan.TimeoutSeconds * kMillisecondsPerSecond);
   }
-  out_ << "Connecting to " << plan.Address << " through " << qmb::qmbStackName(plan.Radio.Api)
+  out_ << "Connecting to " << plan.Address << " through " << plan.Radio.InterfaceName()
        << std::endl;
   if (const std::int32_t refused = client_.Connect()) {
     out_ << "Unable to Connect: " << qmb::qmbErrorText(refused) << "\n";

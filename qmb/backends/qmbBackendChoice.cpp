@@ -21,7 +21,9 @@ constexpr bool kWithBluez = false;
 
 void installAdapters() {
 #ifdef QMB_WITH_BLUEZ
-  qmbInstallStack(baMicrosoft, std::make_shared<TqmbBluezBackend>());
+  const auto slots = qmbBluezBackends();
+  for (int api = 0; api < QMB_STACK_COUNT; ++api)
+    qmbInstallStack(static_cast<TqmbBluetoothApi>(api), slots[static_cast<std::size_t>(api)]);
 #else
   throw qmbException(
       "This build has no BlueZ back-end: run on simulated radios with a scenario file, or "

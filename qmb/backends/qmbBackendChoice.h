@@ -30,9 +30,9 @@ bool qmbHasBluetoothAdapter();
 TqmbBackendChoice qmbCommandLineBackend(const std::optional<std::string>& scenario);
 
 // Installs the chosen back-end. Auto takes the adapters when there are any (and the build has the
-// BlueZ back-end), else fallbackScenario. Bluez serves stack number 1 with the machine's first
-// adapter. Raises qmbException for a scenario that cannot be used, and for Bluez in a build
-// without the BlueZ back-end.
+// BlueZ back-end), else fallbackScenario. Bluez gives each of the machine's adapters a stack
+// number of its own, up to four. Raises qmbException for a scenario that cannot be used, and for
+// Bluez in a build without the BlueZ back-end.
 TqmbInstalledBackend qmbInstallBackend(const TqmbBackendChoice& choice,
                                        const std::string& fallbackScenario = {});
 

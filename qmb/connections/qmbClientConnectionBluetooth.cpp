@@ -3,6 +3,7 @@
 #include "connections/internal/qmbConnectionWorker.h"
 #include "connections/qmbConnections.h"
 #include "core/qmbErrors.h"
+#include "stack/internal/qmbServiceChannel.h"
 #include "stack/internal/qmbStackAccess.h"
 #include "stack/qmbAPI.h"
 #include "stack/qmbAuthenticator.h"
@@ -32,21 +33,6 @@ std::int32_t pairFirst(const TqmbBluetoothLinkPlan& plan, const TqmbBluetoothRad
   return result == QMB_ALREADY_PAIRED ? QMB_SUCCESS : result;
 }
 
-// The channel of the first record of ServiceUuid that has one.
-std::int32_t findChannel(const TqmbBluetoothLinkPlan& plan, const TqmbBluetoothRadio& radio,
-                         const TqmbBluetoothDevice& device, std::uint8_t& channel) {
-  TqmbBluetoothServices services;
-  const std::int32_t result = device.EnumServices(&radio, &services, plan.ServiceUuid);
-  if (result != QMB_SUCCESS) return result;
-  for (int i = 0; i < services.Count(); ++i) {
-    if (services.Items(i)->Channel != 0) {
-      channel = services.Items(i)->Channel;
-      return QMB_SUCCESS;
-    }
-  }
-  return QMB_SERVICE_NOT_FOUND;
-}
-
 void openBluetoothLink(TqmbLinkWorker& worker, std::stop_token stop,
                        const TqmbBluetoothLinkPlan& plan, const TqmbSinkPtr& sink) {
   const TqmbPinStopScope pinStop(stop);
@@ -63,7 +49,8 @@ void openBluetoothLink(TqmbLinkWorker& worker, std::stop_token stop,
   }
   std::uint8_t channel = plan.Channel;
   if (channel == 0 && !stop.stop_requested()) {
-    if (const std::int32_t found = findChannel(plan, radio, device, channel)) return report(found);
+    if (const std::int32_t found = qmbFindServiceChannel(radio, device, plan.ServiceUuid, channel))
+      return report(found);
   }
   if (stop.stop_requested()) return;
   TqmbStackBackendPtr backend;

@@ -1,5 +1,6 @@
 #include "core/qmbErrors.h"
 #include "core/qmbFuncs.h"
+#include "stack/internal/qmbServiceChannel.h"
 #include "stack/internal/qmbStackAccess.h"
 #include "stack/internal/qmbStackTraits.h"
 #include "stack/qmbAuthenticator.h"
@@ -88,6 +89,25 @@ std::int32_t TqmbBluetoothDevice::EnumServices(const TqmbBluetoothRadio* radio,
   services->Clear();
   addServices(search.AttributeLists, *services);
   return QMB_SUCCESS;
+}
+
+std::int32_t qmbFindServiceChannel(const TqmbBluetoothRadio& radio,
+                                   const TqmbBluetoothDevice& device, const TqmbGuid& serviceClass,
+                                   std::uint8_t& channel) {
+  TqmbStackBackendPtr backend;
+  if (const std::int32_t result = qmbReachStack(&radio, backend)) return result;
+  const TqmbServiceSearch search =
+      backend->SearchServices(qmbStringToAddress(device.Address()), serviceClass);
+  if (search.Result == TqmbServiceSearch::ssFailed) return QMB_INTERNAL_ERROR;
+  TqmbBluetoothServices services;
+  addServices(search.AttributeLists, services);
+  for (int i = 0; i < services.Count(); ++i) {
+    if (services.Items(i)->Channel != 0) {
+      channel = services.Items(i)->Channel;
+      return QMB_SUCCESS;
+    }
+  }
+  return QMB_SERVICE_NOT_FOUND;
 }
 
 std::int32_t TqmbBluetoothDevice::Pair(const TqmbBluetoothRadio* radio,

@@ -24,6 +24,15 @@ class TqmbBluetoothRadio : public TObject {
   void Assign(const TqmbBluetoothRadio* source);
   std::int32_t GetAddress(std::string& address) const;
   std::int32_t SetName(const std::string& name) const;
+  // Switches a radio that is off on: QMB_SUCCESS, or QMB_INTERNAL_ERROR with the reason.
+  std::int32_t SwitchOn(std::string& reason) const;
+
+  // The system's name of the radio ("hci1"), or the stack's name for a radio that goes by it;
+  // empty while the system's slot has no radio.
+  std::string InterfaceName() const;
+  // How the operator knows the radio: the system's name and the radio's name (hci1 "Shop door"),
+  // or the stack's name for a radio that goes by it; empty while the slot has no radio.
+  std::string DisplayName() const;
 };
 
 class TqmbBluetoothService : public TObject {

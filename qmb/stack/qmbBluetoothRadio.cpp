@@ -31,6 +31,26 @@ std::int32_t TqmbBluetoothRadio::SetName(const std::string& name) const {
   return backend->SetLocalName(sent) ? QMB_SUCCESS : traits.SetNameFailure;
 }
 
+std::int32_t TqmbBluetoothRadio::SwitchOn(std::string& reason) const {
+  TqmbStackBackendPtr backend;
+  if (const std::int32_t result = qmbReachStack(Api, backend)) return result;
+  return backend->SwitchOn(reason) ? QMB_SUCCESS : QMB_INTERNAL_ERROR;
+}
+
+std::string TqmbBluetoothRadio::InterfaceName() const {
+  const TqmbStackBackendPtr backend = qmbStackBackend(Api);
+  const auto name = backend ? backend->InterfaceName() : std::nullopt;
+  return name.value_or(qmbStackName(Api));
+}
+
+std::string TqmbBluetoothRadio::DisplayName() const {
+  const TqmbStackBackendPtr backend = qmbStackBackend(Api);
+  const auto name = backend ? backend->InterfaceName() : std::nullopt;
+  if (!name) return qmbStackName(Api);
+  if (name->empty()) return {};
+  return qmbRadioName(*name, backend->LocalName().value_or(""));
+}
+
 int TqmbBluetoothRadios::Add() {
   return Append(std::make_unique<TqmbBluetoothRadio>());
 }

@@ -1,5 +1,6 @@
 #include "stack/qmbBluetoothStack.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -29,6 +30,29 @@ void qmbRemoveAllStacks() {
 TqmbStackBackendPtr qmbStackBackend(TqmbBluetoothApi api) {
   std::lock_guard lock(registryMutex);
   return api < QMB_STACK_COUNT ? registry[api] : nullptr;
+}
+
+std::string qmbRadioName(const std::string& interfaceName, const std::string& alias) {
+  return interfaceName + " \"" + alias + "\"";
+}
+
+TqmbBluetoothApi qmbStackKind(TqmbBluetoothApi api) {
+  const TqmbStackBackendPtr backend = qmbStackBackend(api);
+  return backend ? backend->ActsAs().value_or(api) : api;
+}
+
+std::vector<TqmbRadioLeftOut> qmbRadiosLeftOut() {
+  std::vector<TqmbRadioLeftOut> leftOut;
+  for (int api = 0; api < QMB_STACK_COUNT; ++api) {
+    const TqmbStackBackendPtr backend = qmbStackBackend(static_cast<TqmbBluetoothApi>(api));
+    if (!backend) continue;
+    // Back-ends that share their radios report the same ones.
+    for (TqmbRadioLeftOut& radio : backend->RadiosLeftOut()) {
+      if (std::find(leftOut.begin(), leftOut.end(), radio) == leftOut.end())
+        leftOut.push_back(std::move(radio));
+    }
+  }
+  return leftOut;
 }
 
 TqmbMessage qmbStackChangedMessage(TqmbBluetoothApi api, bool usable) {

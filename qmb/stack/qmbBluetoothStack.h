@@ -52,6 +52,13 @@ struct TqmbAuthenticationAnswer {
 using TqmbAuthenticationHandler =
     std::function<TqmbAuthenticationAnswer(const TqmbAuthenticationRequest&)>;
 
+// A radio the back-end sees but serves in no slot, and why.
+struct TqmbRadioLeftOut {
+  std::string Name;
+  std::string Reason;
+  bool operator==(const TqmbRadioLeftOut&) const = default;
+};
+
 // A connected RFCOMM link handed to a connection, or the result code of the failure.
 struct TqmbRfcommLink {
   std::int32_t Result = 0;
@@ -104,6 +111,18 @@ class TqmbStackBackend {
   // 8. RFCOMM client: blocks (on a connection's worker) until connected, failed or stopped.
   virtual TqmbRfcommLink ConnectRfcomm(const TqmbBdAddr& address, std::uint8_t channel,
                                        bool authenticate, bool encrypt, std::stop_token stop) = 0;
+
+  // 9. The stack whose behaviour the library's traits give this back-end; none: the stack of its
+  // own number.
+  virtual std::optional<TqmbBluetoothApi> ActsAs() const { return std::nullopt; }
+  // The name the system gives the radio ("hci1"), empty while the slot has no radio; none when
+  // the radio goes by its stack's name.
+  virtual std::optional<std::string> InterfaceName() { return std::nullopt; }
+  // Radios the back-end sees but serves in no slot.
+  virtual std::vector<TqmbRadioLeftOut> RadiosLeftOut() { return {}; }
+
+  // 10. Switches a radio that is off on: true, or false with the reason.
+  virtual bool SwitchOn(std::string& /*reason*/) { return true; }
 };
 
 using TqmbStackBackendPtr = std::shared_ptr<TqmbStackBackend>;
@@ -117,5 +136,14 @@ void qmbInstallStack(TqmbBluetoothApi api, TqmbStackBackendPtr backend);
 void qmbRemoveStack(TqmbBluetoothApi api);
 void qmbRemoveAllStacks();
 TqmbStackBackendPtr qmbStackBackend(TqmbBluetoothApi api);
+
+// How the operator knows a radio the system names: its interface name and its alias in double
+// quotes, as in hci1 "Shop door".
+std::string qmbRadioName(const std::string& interfaceName, const std::string& alias);
+
+// The stack whose behaviour the radio of a stack number shows: its back-end's, else its own.
+TqmbBluetoothApi qmbStackKind(TqmbBluetoothApi api);
+// The radios the installed back-ends see but serve in no slot, each once.
+std::vector<TqmbRadioLeftOut> qmbRadiosLeftOut();
 
 }  // namespace qmb

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "core/qmbErrors.h"
 #include "senderControllerFixture.h"
 #include "senderControllerTexts.h"
 
@@ -293,6 +294,16 @@ TEST_F(SenderControllerTextsTest, InterfaceNamesAndCampaignAction) {
             Q("Sending Campaign 50% off"));
   EXPECT_EQ(CampaignActionText(strings, Q("Odd"), ContentFault::UnknownType),
             Q("Campaign Odd not sent: its type is unknown"));
+}
+
+// A phone without Object Push now ends with "service not found" instead of a driver error; the
+// database books it as ignored, as it did before.
+TEST_F(SenderControllerTextsTest, APhoneWithoutObjectPushIsBookedAsIgnoredAsBefore) {
+  for (std::int32_t error : {qmb::QMB_SERVICE_NOT_FOUND, qmb::QMB_INTERNAL_ERROR}) {
+    const PushOutcome outcome = PushOutcomeOf(strings, error);
+    EXPECT_EQ(outcome.Text, Q("Ignored")) << error;
+    EXPECT_EQ(outcome.Result, 1) << error;
+  }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ void TqmbBluezAgent::Register(sd_bus* bus) {
   bool makeDefault = false;
   {
     std::lock_guard lock(mutex_);
-    makeDefault = static_cast<bool>(handler_);
+    makeDefault = AnyHandlerLocked();
   }
   if (makeDefault) call("RequestDefaultAgent", false);
 }
@@ -90,14 +90,24 @@ TqmbBluezBus::Reply TqmbBluezAgent::CallManager(const char* member, bool withCap
   return bus_->Call(managerMethod(member), managerArguments(withCapability));
 }
 
-bool TqmbBluezAgent::SetHandler(TqmbAuthenticationHandler handler) {
+bool TqmbBluezAgent::AnyHandlerLocked() const {
+  for (const auto& handler : handlers_) {
+    if (handler) return true;
+  }
+  return false;
+}
+
+bool TqmbBluezAgent::SetHandler(TqmbBluetoothApi slot, TqmbAuthenticationHandler handler) {
   const bool set = static_cast<bool>(handler);
+  bool anySet = false;
   {
     std::lock_guard lock(mutex_);
-    handler_ = std::move(handler);
+    handlers_.at(slot) = std::move(handler);
+    anySet = AnyHandlerLocked();
   }
   if (!bus_) return !set;
   if (set) return CallManager("RequestDefaultAgent", false).Ok;
+  if (anySet) return true;
   // The daemon has no way to give up the default role but to forget the agent; Pair still needs
   // it registered.
   CallManager("UnregisterAgent", false);
@@ -176,11 +186,13 @@ void TqmbBluezAgent::Run(std::stop_token stop) {
 TqmbBluezAgent::Answer TqmbBluezAgent::Decide(const Request& request) {
   const auto address = qmbBluezAddressFromPath(request.DevicePath);
   if (!address) return {};
+  TqmbBluetoothApi slot = baBlueSoleil;
+  const bool served = slotOf_(request.DevicePath.substr(0, request.DevicePath.rfind('/')), slot);
   TqmbAuthenticationHandler handler;
   std::optional<std::string> pairingPin;
   {
     std::lock_guard lock(mutex_);
-    handler = handler_;
+    if (served) handler = handlers_[slot];
     if (auto it = pairings_.find(request.DevicePath); it != pairings_.end())
       pairingPin = it->second;
   }

@@ -1,13 +1,16 @@
-// The pairing agent the back-end exports to the daemon. It answers the PIN of a running Pair and
-// hands every other request to the authentication handler. Requests are answered on a thread of
-// the agent's own, so the bus keeps serving other callers while a handler waits for its answer.
+// The pairing agent the back-ends export to the daemon. It answers the PIN of a running Pair and
+// hands every other request to the authentication handler of the radio slot whose adapter asks.
+// Requests are answered on a thread of the agent's own, so the bus keeps serving other callers
+// while a handler waits for its answer.
 #pragma once
 
 #include <systemd/sd-bus.h>
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,7 +26,10 @@ class TqmbBluezAgent {
  public:
   static constexpr const char* ObjectPath = "/org/olvenar/agent";
 
-  TqmbBluezAgent() = default;
+  // Finds the slot an adapter serves; false when it serves none.
+  using SlotOfAdapter = std::function<bool(const std::string& adapterPath, TqmbBluetoothApi& slot)>;
+
+  explicit TqmbBluezAgent(SlotOfAdapter slotOf) : slotOf_(std::move(slotOf)) {}
   ~TqmbBluezAgent();
   TqmbBluezAgent(const TqmbBluezAgent&) = delete;
   TqmbBluezAgent& operator=(const TqmbBluezAgent&) = delete;
@@ -32,12 +38,12 @@ class TqmbBluezAgent {
   void Start(std::shared_ptr<TqmbBluezBus> bus);
   void Stop();
 
-  // On the bus thread: registers the agent with the daemon, as its default agent while a handler
-  // is set. Runs whenever the daemon (re)appears.
+  // On the bus thread: registers the agent with the daemon, as its default agent while any slot
+  // has a handler. Runs whenever the daemon (re)appears.
   void Register(sd_bus* bus);
-  // Stores the handler; while one is set the agent is the daemon's default agent. False when the
-  // daemon refused that.
-  bool SetHandler(TqmbAuthenticationHandler handler);
+  // Stores the slot's handler; while any slot has one the agent is the daemon's default agent.
+  // False when the daemon refused that.
+  bool SetHandler(TqmbBluetoothApi slot, TqmbAuthenticationHandler handler);
 
   // While a Pair for the device runs, its PIN answers the device's PIN requests, and comparisons
   // that no handler answers are accepted.
@@ -64,12 +70,14 @@ class TqmbBluezAgent {
   Answer Decide(const Request& request);
   void Reply(const Request& request, const Answer& answer);
   TqmbBluezBus::Reply CallManager(const char* member, bool withCapability);
+  bool AnyHandlerLocked() const;
 
   std::shared_ptr<TqmbBluezBus> bus_;
   mutable std::mutex mutex_;
   std::condition_variable_any queued_;
   std::deque<Request> requests_;
-  TqmbAuthenticationHandler handler_;
+  const SlotOfAdapter slotOf_;
+  std::array<TqmbAuthenticationHandler, QMB_STACK_COUNT> handlers_;
   std::map<std::string, std::string> pairings_;  // device path → PIN
   std::jthread thread_;
 };

@@ -29,8 +29,6 @@ bool contains(const std::vector<std::string>& names, const char* name) {
 
 }  // namespace
 
-TqmbBluezObjects::TqmbBluezObjects(std::string wantedAdapter) : wanted_(std::move(wantedAdapter)) {}
-
 void TqmbBluezObjects::Reset(const TqmbBluezObjectMap& objects) {
   std::lock_guard lock(mutex_);
   adapters_.clear();
@@ -98,54 +96,57 @@ void TqmbBluezObjects::SetAlias(const std::string& adapterPath, const std::strin
   if (auto it = adapters_.find(adapterPath); it != adapters_.end()) it->second.Alias = alias;
 }
 
-const TqmbBluezObjects::Adapter* TqmbBluezObjects::ServedLocked() const {
-  const auto it = wanted_.empty() ? adapters_.begin() : adapters_.find(wanted_);
-  return it == adapters_.end() ? nullptr : &it->second;
+std::vector<std::string> TqmbBluezObjects::AdapterPaths() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> paths;
+  for (const auto& [path, adapter] : adapters_)
+    paths.push_back(path);
+  return paths;
 }
 
-std::optional<TqmbBluezObjects::Adapter> TqmbBluezObjects::ServedAdapter() const {
+std::optional<TqmbBluezObjects::Adapter> TqmbBluezObjects::FindAdapter(
+    const std::string& adapterPath) const {
   std::lock_guard lock(mutex_);
-  const Adapter* adapter = ServedLocked();
-  return adapter ? std::optional<Adapter>(*adapter) : std::nullopt;
+  const auto it = adapters_.find(adapterPath);
+  return it == adapters_.end() ? std::nullopt : std::optional<Adapter>(it->second);
 }
 
 std::optional<TqmbBluezObjects::Device> TqmbBluezObjects::FindDevice(
-    const TqmbBdAddr& address) const {
+    const std::string& adapterPath, const TqmbBdAddr& address) const {
   std::lock_guard lock(mutex_);
-  const Adapter* adapter = ServedLocked();
-  if (adapter == nullptr) return std::nullopt;
-  const auto it = devices_.find(qmbBluezDevicePath(adapter->Path, address));
+  if (!adapters_.contains(adapterPath)) return std::nullopt;
+  const auto it = devices_.find(qmbBluezDevicePath(adapterPath, address));
   return it == devices_.end() ? std::nullopt : std::optional<Device>(it->second);
 }
 
-std::vector<TqmbBdAddr> TqmbBluezObjects::KnownDevices() const {
+std::vector<TqmbBdAddr> TqmbBluezObjects::KnownDevices(const std::string& adapterPath) const {
   std::lock_guard lock(mutex_);
   std::vector<TqmbBdAddr> known;
-  const Adapter* adapter = ServedLocked();
-  if (adapter == nullptr) return known;
   for (const auto& [path, device] : devices_) {
-    if (device.AdapterPath == adapter->Path) known.push_back(device.Address);
+    if (device.AdapterPath == adapterPath) known.push_back(device.Address);
   }
   return known;
 }
 
-void TqmbBluezObjects::OpenLog(const std::shared_ptr<Sightings>& log) {
+void TqmbBluezObjects::OpenLog(const std::string& adapterPath,
+                               const std::shared_ptr<Sightings>& log) {
   std::lock_guard lock(mutex_);
-  logs_.push_back(log);
+  logs_.push_back({adapterPath, log});
 }
 
 void TqmbBluezObjects::CloseLog(const std::shared_ptr<Sightings>& log) {
   std::lock_guard lock(mutex_);
-  std::erase(logs_, log);
+  std::erase_if(logs_, [&](const Log& open) { return open.Seen == log; });
 }
 
 void TqmbBluezObjects::SightLocked(const std::string& devicePath) {
-  const Adapter* adapter = ServedLocked();
   const auto it = devices_.find(devicePath);
-  if (adapter == nullptr || it == devices_.end() || it->second.AdapterPath != adapter->Path) return;
+  if (it == devices_.end()) return;
+  const Device& device = it->second;
   for (const auto& log : logs_) {
-    if (std::find(log->begin(), log->end(), it->second.Address) == log->end()) {
-      log->push_back(it->second.Address);
+    if (log.AdapterPath != device.AdapterPath) continue;
+    if (std::find(log.Seen->begin(), log.Seen->end(), device.Address) == log.Seen->end()) {
+      log.Seen->push_back(device.Address);
     }
   }
 }

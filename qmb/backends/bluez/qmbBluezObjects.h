@@ -29,12 +29,8 @@ class TqmbBluezObjects {
     std::optional<std::string> Name;
     std::optional<std::uint32_t> Class;
   };
-  // Devices of the served adapter, once each, in the order they were first seen.
+  // Devices of one adapter, once each, in the order they were first seen.
   using Sightings = std::vector<TqmbBdAddr>;
-
-  // wantedAdapter is the object path of the adapter to serve; empty serves the first adapter in
-  // path order.
-  explicit TqmbBluezObjects(std::string wantedAdapter);
 
   void Reset(const TqmbBluezObjectMap& objects);
   void Clear();
@@ -45,25 +41,29 @@ class TqmbBluezObjects {
                         const std::vector<std::string>& invalidated);
   void SetAlias(const std::string& adapterPath, const std::string& alias);
 
-  // The adapter this back-end serves, when there is one.
-  std::optional<Adapter> ServedAdapter() const;
-  std::optional<Device> FindDevice(const TqmbBdAddr& address) const;
-  std::vector<TqmbBdAddr> KnownDevices() const;
+  std::vector<std::string> AdapterPaths() const;
+  std::optional<Adapter> FindAdapter(const std::string& adapterPath) const;
+  std::optional<Device> FindDevice(const std::string& adapterPath, const TqmbBdAddr& address) const;
+  std::vector<TqmbBdAddr> KnownDevices(const std::string& adapterPath) const;
 
-  // A log collects the devices that appear, or report a signal strength, while it is open.
-  void OpenLog(const std::shared_ptr<Sightings>& log);
+  // A log collects the devices of the adapter that appear, or report a signal strength, while it
+  // is open.
+  void OpenLog(const std::string& adapterPath, const std::shared_ptr<Sightings>& log);
   void CloseLog(const std::shared_ptr<Sightings>& log);
 
  private:
-  const Adapter* ServedLocked() const;
+  struct Log {
+    std::string AdapterPath;
+    std::shared_ptr<Sightings> Seen;
+  };
+
   void AddLocked(const std::string& path, const TqmbBluezInterfaces& interfaces);
   void SightLocked(const std::string& devicePath);
 
-  const std::string wanted_;
   mutable std::mutex mutex_;
   std::map<std::string, Adapter> adapters_;
   std::map<std::string, Device> devices_;
-  std::vector<std::shared_ptr<Sightings>> logs_;
+  std::vector<Log> logs_;
 };
 
 }  // namespace qmb

@@ -1,6 +1,7 @@
 #include "stack/internal/qmbStackTraits.h"
 
 #include "core/qmbErrors.h"
+#include "stack/qmbBluetoothStack.h"
 
 namespace qmb {
 
@@ -21,7 +22,8 @@ constexpr TqmbStackTraits kTraits[QMB_STACK_COUNT] = {
 }  // namespace
 
 const TqmbStackTraits& qmbStackTraits(TqmbBluetoothApi api) {
-  return kTraits[api < QMB_STACK_COUNT ? api : baBlueSoleil];
+  const TqmbBluetoothApi kind = qmbStackKind(api);
+  return kTraits[kind < QMB_STACK_COUNT ? kind : baBlueSoleil];
 }
 
 }  // namespace qmb

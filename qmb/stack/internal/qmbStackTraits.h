@@ -29,6 +29,7 @@ struct TqmbStackTraits {
   bool TakesHandlerSilently;  // accepts an authentication handler without confirming it
 };
 
+// The traits of the stack whose behaviour the radio of that stack number shows.
 const TqmbStackTraits& qmbStackTraits(TqmbBluetoothApi api);
 
 }  // namespace qmb

@@ -6,25 +6,20 @@
 namespace qmb {
 namespace {
 
-TEST_F(BluezBackendTest, AdapterComingGoingAndPoweringArePostedAsStackChanges) {
-  Open({}, baWidComm);
+TEST_F(BluezBackendTest, AdapterComingAndGoingArePostedAsStackChangesButPoweringIsNot) {
+  Open();
   EXPECT_FALSE(backend->IsUsable());
 
   mock->AddAdapter("hci0", "Radio");
   ASSERT_TRUE(Eventually([&] { return changes.size() == 1; }));
   EXPECT_TRUE(backend->IsUsable());
 
-  mock->SetProperty(hci0, kAdapter1, "Powered", "b", 1);  // already on: nothing to post
+  // A powered-off adapter keeps its slot: it is switched on when its radio is put to work.
   mock->SetProperty(hci0, kAdapter1, "Powered", "b", 0);
+  mock->RemoveAdapter("hci0");
   ASSERT_TRUE(Eventually([&] { return changes.size() == 2; }));
   EXPECT_FALSE(backend->IsUsable());
-
-  mock->SetProperty(hci0, kAdapter1, "Powered", "b", 1);
-  ASSERT_TRUE(Eventually([&] { return changes.size() == 3; }));
-  mock->RemoveAdapter("hci0");
-  ASSERT_TRUE(Eventually([&] { return changes.size() == 4; }));
-  EXPECT_FALSE(backend->IsUsable());
-  EXPECT_EQ(changes, (std::vector<Change>{{4, 1}, {4, 0}, {4, 1}, {4, 0}}));
+  EXPECT_EQ(changes, (std::vector<Change>{{1, 1}, {1, 0}}));
 }
 
 TEST_F(BluezBackendTest, OpenFindsThePresentAdapterWithoutPosting) {
@@ -54,35 +49,10 @@ TEST_F(BluezBackendTest, WithoutAnAdapterTheRadioHasNothingToTell) {
   EXPECT_EQ(backend->Pair(Addr("AA:00:00:00:00:01"), "1234"), QMB_INTERNAL_ERROR);
 }
 
-struct ServedAdapterCase {
-  const char* adapter;
-  const char* address;
-};
-
-void PrintTo(const ServedAdapterCase& served, std::ostream* out) {
-  *out << '"' << served.adapter << '"';
-}
-
-class BluezServedAdapterTest : public BluezBackendTest,
-                               public ::testing::WithParamInterface<ServedAdapterCase> {};
-
-TEST_P(BluezServedAdapterTest, ServesTheNamedAdapterOrElseTheFirst) {
-  mock->AddAdapter("hci1", "Second");
-  mock->AddAdapter("hci0", "First");
-  Open(GetParam().adapter);
-  EXPECT_EQ(backend->LocalAddress(), Addr(GetParam().address));
-}
-
-INSTANTIATE_TEST_SUITE_P(Adapters, BluezServedAdapterTest,
-                         ::testing::Values(ServedAdapterCase{"", "00:01:02:03:04:05"},
-                                           ServedAdapterCase{"hci1", "01:02:03:04:05:06"},
-                                           ServedAdapterCase{"/org/bluez/hci1",
-                                                             "01:02:03:04:05:06"}));
-
 TEST_F(BluezBackendTest, ChangesOfOtherAdaptersAreNotPosted) {
   mock->AddAdapter("hci0", "First");
   mock->AddAdapter("hci1", "Second");
-  Open("hci1");
+  Open(baMicrosoft);  // hci1's slot
   mock->RemoveAdapter("hci0");
   mock->RemoveAdapter("hci1");
   ASSERT_TRUE(Eventually([&] { return !changes.empty(); }));
@@ -100,7 +70,7 @@ TEST_F(BluezBackendTest, DaemonRestartIsTheAdapterGoingAndComing) {
   mock->AddAdapter("hci0", "Radio");
   ASSERT_TRUE(Eventually([&] { return changes.size() == 2; }));
   EXPECT_TRUE(backend->IsUsable());
-  EXPECT_EQ(changes, (std::vector<Change>{{2, 0}, {2, 1}}));
+  EXPECT_EQ(changes, (std::vector<Change>{{1, 0}, {1, 1}}));
 }
 
 TEST_F(BluezBackendTest, LosingTheBusIsTheAdapterGoing) {
@@ -108,7 +78,7 @@ TEST_F(BluezBackendTest, LosingTheBusIsTheAdapterGoing) {
   Open();
   mock->StopBus();
   ASSERT_TRUE(Eventually([&] { return !changes.empty(); }));
-  EXPECT_EQ(changes, (std::vector<Change>{{2, 0}}));
+  EXPECT_EQ(changes, (std::vector<Change>{{1, 0}}));
   EXPECT_FALSE(backend->IsUsable());
   EXPECT_FALSE(backend->SetLocalName("Unreachable"));
 }
@@ -118,8 +88,8 @@ TEST_F(BluezBackendTest, WithoutABusAddressTheSystemBusOfTheEnvironmentIsUsed) {
   const char* previous = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
   const std::string saved = previous ? previous : "";
   setenv("DBUS_SYSTEM_BUS_ADDRESS", mock->Address().c_str(), 1);
-  backend = std::make_shared<TqmbBluezBackend>();
-  backend->Open(baMicrosoft, loaderSink);
+  backend = qmbBluezBackends()[baBlueSoleil];
+  backend->Open(baBlueSoleil, loaderSink);
   if (previous) {
     setenv("DBUS_SYSTEM_BUS_ADDRESS", saved.c_str(), 1);
   } else {
@@ -138,7 +108,7 @@ TEST_F(BluezBackendTest, ClosedBackendServesNothingUntilOpenedAgain) {
   EXPECT_EQ(backend->RemoteName(Addr("AA:00:00:00:00:01")), std::nullopt);
   EXPECT_EQ(backend->Pair(Addr("AA:00:00:00:00:01"), "1234"), QMB_INTERNAL_ERROR);
 
-  backend->Open(baMicrosoft, loaderSink);
+  backend->Open(baBlueSoleil, loaderSink);
   EXPECT_TRUE(backend->IsUsable());
   EXPECT_EQ(backend->RemoteName(Addr("AA:00:00:00:00:01")), "Phone");
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -36,11 +37,18 @@ class BluezBackendTest : public ::testing::Test {
     mock->StartDaemon();
   }
 
-  std::shared_ptr<TqmbBluezBackend> Open(const std::string& adapter = {},
-                                         TqmbBluetoothApi api = baMicrosoft) {
-    backend = std::make_shared<TqmbBluezBackend>(mock->Address(), adapter);
-    backend->Open(api, loaderSink);
+  // Opens one radio slot, as the loader does, and makes it the backend under test.
+  std::shared_ptr<TqmbBluezBackend> Open(TqmbBluetoothApi slot = baBlueSoleil) {
+    if (!slots[0]) slots = qmbBluezBackends(mock->Address());
+    backend = slots[slot];
+    backend->Open(slot, loaderSink);
     return backend;
+  }
+
+  // Opens all four slots in the loader's order.
+  void OpenAll() {
+    for (TqmbBluetoothApi slot : {baMicrosoft, baToshiba, baBlueSoleil, baWidComm})
+      Open(slot);
   }
 
   // Runs the loop until condition holds; the daemon's signals arrive on the back-end's own
@@ -77,6 +85,7 @@ class BluezBackendTest : public ::testing::Test {
     if (message.Msg == QMB_STACK_CHANGED) changes.emplace_back(message.WParam, message.LParam);
   });
   std::unique_ptr<TqmbBluezMock> mock;
+  std::array<std::shared_ptr<TqmbBluezBackend>, QMB_STACK_COUNT> slots;
   std::shared_ptr<TqmbBluezBackend> backend;
 };
 

@@ -250,3 +250,36 @@ TEST_F(ProximityDeviceTest, AJobThatCannotConnectStaysIdleAndReportsNothing) {
 
 }  // namespace
 }  // namespace qmb::testing
+
+namespace qmb::testing {
+namespace {
+
+// A phone that offers a headset but no Object Push, seen by a radio of every stack.
+class NoObjectPushTest : public ProximityDeviceTest {};
+
+TEST_F(NoObjectPushTest, APhoneWithoutObjectPushEndsItsJobWithServiceNotFoundOnEverySlot) {
+  Install(R"js({"radios": [
+      {"stack": "BlueSoleil", "address": "(00:11:22:33:44:50)"},
+      {"stack": "Microsoft", "address": "(00:11:22:33:44:51)"},
+      {"stack": "Toshiba", "address": "(00:11:22:33:44:52)"},
+      {"stack": "WidComm", "address": "(00:11:22:33:44:53)"}],
+    "phones": [{"address": "(00:00:00:00:00:01)", "pin": "1234",
+                "services": [{"uuid": "0x1108", "channel": 2}]}]})js",
+          folder.Path());
+  ASSERT_EQ(api.Load(), QMB_SUCCESS);
+  const auto file = File("F1", Pattern(10));
+  for (TqmbBluetoothApi stack : {baBlueSoleil, baMicrosoft, baToshiba, baWidComm}) {
+    SCOPED_TRACE(qmbStackName(stack));
+    radio.Api = stack;
+    journal.clear();
+    completions = 0;
+    auto job = Job({file.string()});
+    ASSERT_EQ(job->Start(), QMB_SUCCESS);
+    ASSERT_TRUE(RunToCompletion());
+    EXPECT_THAT(journal, ElementsAre("started (00:00:00:00:00:01)",
+                                     "done " + std::to_string(QMB_SERVICE_NOT_FOUND)));
+  }
+}
+
+}  // namespace
+}  // namespace qmb::testing

@@ -32,6 +32,8 @@ class TqmbBluezMock {
 
   void AddAdapter(const std::string& name, const std::string& alias);
   void RemoveAdapter(const std::string& name);
+  // Switches the adapter off for good, as an rfkill block does: switching it on fails.
+  void BlockAdapter(const std::string& name);
   void AddDevice(const std::string& adapter, const std::string& address, const std::string& name);
   void AddNamelessDevice(const std::string& adapter, const std::string& address);
   // How the device's next Pair goes; see bluez_mock.py.

@@ -154,8 +154,31 @@ def AskDefaultAgent(self, method, adapter_device_name, device_address, value):
     return '' if answer is None else str(answer)
 
 
+_plain_set = mockobject.DBusMockObject.Set
+
+
+def _set_unless_blocked(self, interface_name, property_name, value):
+    '''As the daemon does for an adapter blocked by rfkill: it cannot be switched on.'''
+    if getattr(self, 'blocked', False) and property_name == 'Powered' and value:
+        raise dbus.exceptions.DBusException('Blocked through rfkill', name='org.bluez.Error.Blocked')
+    _plain_set(self, interface_name, property_name, value)
+
+
+_set_unless_blocked.__name__ = 'Set'
+
+
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='s', out_signature='')
+def BlockAdapter(self, device_name):
+    '''Switches the adapter off and keeps it off, as rfkill does.'''
+    adapter = mockobject.objects['/org/bluez/' + device_name]
+    adapter.blocked = True
+    _plain_set(adapter, ADAPTER_IFACE, 'Powered', dbus.Boolean(False, variant_level=1))
+
+
 def load(mock, parameters):
     bluez5.load(mock, parameters)
+    mockobject.DBusMockObject.Set = dbus.service.method(
+        dbus.PROPERTIES_IFACE, in_signature='ssv', out_signature='')(_set_unless_blocked)
     manager = _manager()
     manager.agent_owners = {}
     manager.methods[AGENT_MANAGER_IFACE]['RegisterAgent'] = ('os', '', '', RegisterAgentOfOwner)

@@ -269,6 +269,10 @@ void TqmbBluezMock::RemoveAdapter(const std::string& name) {
   Call("/", kMockService, "RemoveAdapter", "s", name.c_str());
 }
 
+void TqmbBluezMock::BlockAdapter(const std::string& name) {
+  Call("/", kMockService, "BlockAdapter", "s", name.c_str());
+}
+
 void TqmbBluezMock::AddDevice(const std::string& adapter, const std::string& address,
                               const std::string& name) {
   Call("/", kMockService, "AddDevice", "sss", adapter.c_str(), address.c_str(), name.c_str());
