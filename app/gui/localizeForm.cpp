@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -67,6 +68,14 @@ bool IsSkipped(const QObject* object) {
 
 void LocalizeObject(QObject* object, const QString& base, TStrings& strings) {
   if (auto* action = qobject_cast<QAction*>(object)) {
+// The status bar's panels show state, which is no caption to translate.
+bool InStatusBar(const QObject* object) {
+  for (; object != nullptr; object = object->parent()) {
+    if (qobject_cast<const QStatusBar*>(object) != nullptr) return true;
+  }
+  return false;
+}
+
     if (!action->isSeparator() && action->menu<QMenu*>() == nullptr) {
       LocalizeAction(action, base, strings);
     }

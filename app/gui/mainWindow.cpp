@@ -124,11 +124,12 @@ TfmMain::TfmMain(const Services& services, QWidget* parent)
     Guarded([this] { RefreshCampaigns(); });
     RedetectRadios();
     LocalizeForm(this, strings_);
+    SetSenderStatus(controller_.SenderStatus());
   };
   qmbAPI_.Load();
   Guarded([this] { RefreshCampaigns(); });
   CreateRadioWorkFolders();
-  SetSenderStatus(strings_.STR_SENDER_STOPPED());
+  SetSenderStatus(controller_.SenderStatus());
 
   // tiAutoRun: once only, on the library's loop so that its five seconds are the loop's time.
   if (services_.StartSender) {

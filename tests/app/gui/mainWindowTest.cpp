@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QLabel>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -319,6 +321,27 @@ TEST_F(MainWindowTest, WritesItsTextsIntoAnEmptyLanguageFileAndReadsThemBack) {
   EXPECT_EQ(Action("acSenderStart")->statusTip(), Q("Start Sending"));
   window->hide();
   window.reset();
+}
+
+TEST_F(MainWindowTest, StatusBarShowsStateInTheNewLanguageAndWritesNoKeysForIt) {
+  test::WriteBytes(LanguageFile(),
+                   "[English]\n\n[Deutsch]\nSTR_SENDER_RUNNING=Sender l\xC3\xA4uft\n");
+  Open();
+  window->show();
+  Action("acSenderStart")->trigger();
+  auto* senderPanel = window->findChild<QLabel*>(Q("sbSenderPanel"));
+  ASSERT_NE(senderPanel, nullptr);
+  EXPECT_EQ(senderPanel->text(), Q("Sender is now Running"));
+  // A hint under the mouse while the language changes is no caption either.
+  QStatusTipEvent hint(Q("Start Sending"));
+  QApplication::sendEvent(window.get(), &hint);
+
+  strings.SetLanguage(Q("Deutsch"));
+  EXPECT_EQ(senderPanel->text(), Q("Sender l\u00e4uft"));
+  window->hide();
+  const QByteArray file = test::ReadBytes(LanguageFile());
+  EXPECT_FALSE(file.contains("sbSenderPanel")) << file.toStdString();
+  EXPECT_FALSE(file.contains("sbHintPanel")) << file.toStdString();
 }
 
 }  // namespace
