@@ -227,6 +227,11 @@ void TfmMain::CreateActions() {
     AddAction(definition.Name, QString::fromUtf8(definition.Caption),
               QString::fromUtf8(definition.Hint));
   }
+  // Their menu items have access keys of their own, unique within each menu.
+  SetMenuItemCaption(Action("acAddWizard"), QStringLiteral("&Wizard..."));
+  SetMenuItemCaption(Action("acReportsFoundDevicesPerCampaigns"),
+                     QStringLiteral("T&otal Statistics"));
+  SetMenuItemCaption(Action("acToolsDongles"), QStringLiteral("D&ongles"));
   // Shortcuts work wherever the focus is in the window, not only through the menus.
   for (const auto& [name, action] : actions_)
     addAction(action);

@@ -10,11 +10,14 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <deque>
+#include <set>
 
 #include "CampaignFixture.h"
 #include "SimWire.h"
@@ -38,6 +41,25 @@ using ::testing::IsEmpty;
 
 QString Q(const char* text) {
   return QString::fromUtf8(text);
+}
+
+// The texts of a menu's entries and submenus, separators left out.
+QStringList EntryTexts(const QWidget& menu) {
+  QStringList texts;
+  for (const QAction* action : menu.actions()) {
+    if (!action->isSeparator()) texts << action->text();
+  }
+  return texts;
+}
+
+// The letter after a single "&", lower case; none for a text without one.
+QChar AccessKey(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] != u'&') return text[i + 1].toLower();
+    ++i;
+  }
+  return {};
 }
 
 class FakeDialogs : public MainWindowDialogs {
@@ -342,6 +364,41 @@ TEST_F(MainWindowTest, StatusBarShowsStateInTheNewLanguageAndWritesNoKeysForIt) 
   const QByteArray file = test::ReadBytes(LanguageFile());
   EXPECT_FALSE(file.contains("sbSenderPanel")) << file.toStdString();
   EXPECT_FALSE(file.contains("sbHintPanel")) << file.toStdString();
+}
+
+TEST_F(MainWindowTest, MenusShowTheirItemCaptionsAndNoMenuRepeatsAnAccessKey) {
+  Open().show();
+  window->hide();
+  const QWidget* bar = window->menuBar();
+  QList<const QWidget*> menus{bar};
+  for (const QMenu* menu : window->findChildren<QMenu*>())
+    menus << menu;
+  for (const QWidget* menu : menus) {
+    const QStringList texts = EntryTexts(*menu);
+    SCOPED_TRACE(texts.join(u'|').toStdString());
+    std::set<QChar> keys;
+    for (const QString& text : texts) {
+      const QChar key = AccessKey(text);
+      if (!key.isNull()) {
+        EXPECT_TRUE(keys.insert(key).second) << text.toStdString();
+      }
+    }
+  }
+  const auto menuNamed = [&](const char* title) {
+    for (const QMenu* menu : window->findChildren<QMenu*>()) {
+      if (menu->title() == Q(title)) return EntryTexts(*menu);
+    }
+    return QStringList();
+  };
+  EXPECT_EQ(menuNamed("&Add").last(), Q("&Wizard..."));
+  EXPECT_EQ(menuNamed("&Reports").last(), Q("T&otal Statistics"));
+  EXPECT_EQ(menuNamed("&Tools").last(), Q("D&ongles"));
+  // The actions' own captions are the texts a translator starts from.
+  const IniFile written(LanguageFile());
+  EXPECT_EQ(written.Value(Q("English"), Q("fmMain_acAddWizard")), Q("Wizard..."));
+  EXPECT_EQ(written.Value(Q("English"), Q("fmMain_acReportsFoundDevicesPerCampaigns")),
+            Q("Total Stat&istics"));
+  EXPECT_EQ(written.Value(Q("English"), Q("fmMain_acToolsDongles")), Q("&Dongles"));
 }
 
 }  // namespace
