@@ -81,8 +81,10 @@
   X(STR_DETECTED, "Detected")                                                                     \
   X(STR_SIMULATED, "Simulated")                                                                   \
   X(STR_SIMULATED_RADIOS, "Demo with simulated radios")                                           \
-  X(STR_WINDOW_NOT_AVAILABLE, "This window is not part of this version of Olvenar yet.")        \
+  X(STR_WINDOW_NOT_AVAILABLE, "This window is not part of this version of Olvenar yet.")          \
   X(STR_WAITING_FOR_DATABASE, "Waiting for the Database")                                         \
-  X(STR_DATABASE_LOST,                                                                            \
-    "The database cannot be reached: phones are served again once it is back")                    \
-  X(STR_DATABASE_BACK, "The database can be reached again")
+  X(STR_DATABASE_LOST, "The database cannot be reached: phones are served again once it is back") \
+  X(STR_DATABASE_BACK, "The database can be reached again")                                       \
+  X(STR_CREATE_DATABASE, "The database file %s does not exist. Do you want to create it now?")    \
+  X(STR_SETTINGS_NOT_SAVED, "The settings could not be saved. Check that %s can be written. %s")  \
+  X(STR_FILE_NOT_WRITTEN, "Unable to write the file %s: %s")
