@@ -4,6 +4,7 @@
 #include "connections/qmbConnections.h"
 #include "core/qmbErrors.h"
 #include "stack/internal/qmbStackAccess.h"
+#include "stack/internal/qmbWidCommUsers.h"
 #include "stack/qmbAPI.h"
 #include "stack/qmbAuthenticator.h"
 
@@ -70,6 +71,7 @@ void runBluetoothLink(TqmbLinkWorker& worker, std::stop_token stop,
   if (stop.stop_requested()) return;
   TqmbStackBackendPtr backend;
   if (const std::int32_t reached = qmbReachStack(plan.Api, backend)) return report(reached);
+  const TqmbWidCommUser client(plan.Api);
   const TqmbRfcommLink link = backend->ConnectRfcomm(qmbStringToAddress(plan.Address), channel,
                                                      plan.Authentication, plan.Encryption, stop);
   // Handed over even on failure, so that it is closed with the worker.
