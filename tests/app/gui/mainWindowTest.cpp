@@ -401,5 +401,28 @@ TEST_F(MainWindowTest, MenusShowTheirItemCaptionsAndNoMenuRepeatsAnAccessKey) {
   EXPECT_EQ(written.Value(Q("English"), Q("fmMain_acToolsDongles")), Q("&Dongles"));
 }
 
+TEST_F(MainWindowTest, EditAfterALanguageSwitchStillOpensTheEditorOfTheType) {
+  test::WriteBytes(LanguageFile(), "[Deutsch]\nSTR_TYPE_FILE=Datei\nSTR_PROMO=Werbung\n");
+  const std::int32_t file = AddFileCampaign("A file");
+  olvenar::db::CampaignRecord promotion = olvenar::db::testing::FileCampaign("B promotion");
+  promotion.Type = ctPromotion;
+  const std::int32_t promoted = AddCampaign(transaction, promotion);
+  transaction.Commit();
+  Open();
+  strings.SetLanguage(Q("Deutsch"));
+
+  QTreeWidget* campaigns = List("lvCampaigns");
+  ASSERT_EQ(campaigns->topLevelItemCount(), 2);
+  EXPECT_EQ(campaigns->topLevelItem(0)->text(1), Q("Datei"));
+  EXPECT_EQ(campaigns->topLevelItem(1)->text(1), Q("Werbung"));
+  for (int row : {0, 1}) {
+    campaigns->setCurrentItem(campaigns->topLevelItem(row));
+    Action("acCampaignsEdit")->trigger();
+  }
+  EXPECT_THAT(dialogs.edits,
+              ElementsAre(std::pair{ctFile, file}, std::pair{ctPromotion, promoted}));
+  EXPECT_THAT(boxes.errors, IsEmpty());
+}
+
 }  // namespace
 }  // namespace olvenar::testing
