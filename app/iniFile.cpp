@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "textDecoding.h"
@@ -37,6 +40,25 @@ QString KeyLine(const QString& key, const QString& value) {
 }  // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {
+  Read();
+}
+
+IniFile::Stamp IniFile::CurrentStamp() const {
+  const std::filesystem::path file(QFile::encodeName(path_).toStdString());
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (error) return {};
+  const auto modified = std::filesystem::last_write_time(file, error);
+  if (error) return {};
+  return {
+      static_cast<qint64>(size),
+      std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count()};
+}
+
+void IniFile::Read() const {
+  stamp_ = CurrentStamp();
+  lines_.clear();
+  lineBreak_ = QStringLiteral("\n");
   QFile file(path_);
   if (!file.open(QIODevice::ReadOnly)) return;
   const QString text = DecodeText(file.readAll());
@@ -45,6 +67,10 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
   lines_ = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
   // A final line break leaves an empty last element that is not a line of its own.
   if (lines_.last().isEmpty()) lines_.removeLast();
+}
+
+void IniFile::Refresh() const {
+  if (CurrentStamp() != stamp_) Read();
 }
 
 IniFile::SectionSpan IniFile::FindSection(const QString& section) const {
@@ -74,6 +100,7 @@ qsizetype IniFile::FindKey(const SectionSpan& span, const QString& key) const {
 }
 
 QString IniFile::Value(const QString& section, const QString& key) const {
+  Refresh();
   const qsizetype line = FindKey(FindSection(section), key);
   if (line < 0) return {};
   const QString& text = lines_[line];
@@ -81,6 +108,8 @@ QString IniFile::Value(const QString& section, const QString& key) const {
 }
 
 bool IniFile::SetValue(const QString& section, const QString& key, const QString& value) {
+  // Whatever else was edited in the file meanwhile stays.
+  Read();
   const SectionSpan span = FindSection(section);
   const qsizetype existing = FindKey(span, key);
   if (existing >= 0) {
@@ -100,6 +129,7 @@ bool IniFile::SetValue(const QString& section, const QString& key, const QString
 }
 
 QStringList IniFile::Sections() const {
+  Refresh();
   QStringList names;
   for (const QString& line : lines_) {
     if (const auto name = SectionName(line)) names.append(*name);
@@ -107,7 +137,7 @@ QStringList IniFile::Sections() const {
   return names;
 }
 
-bool IniFile::Save() const {
+bool IniFile::Save() {
   QSaveFile file(path_);
   // A writable file in a folder the user may not write to is still updated, in place.
   file.setDirectWriteFallback(true);
@@ -115,7 +145,9 @@ bool IniFile::Save() const {
   for (const QString& line : lines_) {
     file.write((line + lineBreak_).toUtf8());
   }
-  return file.commit();
+  if (!file.commit()) return false;
+  stamp_ = CurrentStamp();
+  return true;
 }
 
 }  // namespace olvenar

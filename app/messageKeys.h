@@ -86,4 +86,7 @@
   X(STR_DATABASE_LOST, "The database cannot be reached: phones are served again once it is back") \
   X(STR_DATABASE_BACK, "The database can be reached again")                                       \
   X(STR_NOT_USED, "Not Used")                                                                     \
-  X(STR_RADIO_NOT_SWITCHED_ON, "Cannot switch the radio on: %s")
+  X(STR_RADIO_NOT_SWITCHED_ON, "Cannot switch the radio on: %s")                                  \
+  X(STR_CREATE_DATABASE, "The database file %s does not exist. Do you want to create it now?")    \
+  X(STR_SETTINGS_NOT_SAVED, "The settings could not be saved. Check that %s can be written. %s")  \
+  X(STR_FILE_NOT_WRITTEN, "Unable to write the file %s: %s")

@@ -4,6 +4,17 @@
 
 namespace olvenar {
 
+QString FillIn(QString message, std::initializer_list<QString> values) {
+  qsizetype from = 0;
+  for (const QString& value : values) {
+    const qsizetype at = message.indexOf(QStringLiteral("%s"), from);
+    if (at < 0) break;
+    message.replace(at, 2, value);
+    from = at + value.size();
+  }
+  return message;
+}
+
 TStrings::TStrings(const QString& languageFilePath, QString language)
     : file_(languageFilePath), language_(std::move(language)) {}
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 #include "iniFile.h"
 #include "messageKeys.h"
@@ -14,6 +15,9 @@
 namespace olvenar {
 
 inline constexpr auto kDefaultLanguage = u"English";
+
+// The message with each "%s" filled by the next of values, in order; a "%s" left over stays.
+QString FillIn(QString message, std::initializer_list<QString> values);
 
 class TStrings {
  public:

@@ -57,7 +57,8 @@ SenderController::SenderController(db::Transaction& transaction, TStrings& strin
         ReportingErrors(view_, [this] {
           link_.Reaching([this] { db::RefreshIndexStatistics(transaction_.Owner()); });
         });
-      }) {
+      }),
+      senderStatus_(&TStrings::STR_SENDER_STOPPED) {
   for (int radio = 0; radio < kRadioSlots; ++radio)
     BindHandlers(radio);
 }
@@ -136,14 +137,23 @@ void SenderController::acSenderStart() {
   }
   sendingOn_ = true;
   statisticsRefresh_.Start();
-  view_.SetSenderStatus(strings_.STR_SENDER_RUNNING());
+  ShowSenderStatus(&TStrings::STR_SENDER_RUNNING);
 }
 
 void SenderController::acSenderStop() {
   StopAllSenders();
   sendingOn_ = false;
   statisticsRefresh_.Stop();
-  view_.SetSenderStatus(strings_.STR_SENDER_STOPPED());
+  ShowSenderStatus(&TStrings::STR_SENDER_STOPPED);
+}
+
+QString SenderController::SenderStatus() {
+  return (strings_.*senderStatus_)();
+}
+
+void SenderController::ShowSenderStatus(QString (TStrings::*status)()) {
+  senderStatus_ = status;
+  view_.SetSenderStatus(SenderStatus());
 }
 
 void SenderController::RadioListChanged() {
@@ -387,7 +397,7 @@ void SenderController::DatabaseLost(const QString& reason) {
   }
   // Attempts that fail again belong to the same outage.
   if (std::exchange(outageShown_, true)) return;
-  view_.SetSenderStatus(strings_.STR_DATABASE_LOST());
+  ShowSenderStatus(&TStrings::STR_DATABASE_LOST);
   view_.ReportDatabaseState(true, strings_.STR_DATABASE_LOST() + QStringLiteral(": ") + reason);
 }
 
@@ -403,7 +413,7 @@ void SenderController::DatabaseBack() {
   }
   if (!link_.Up()) return;
   outageShown_ = false;
-  view_.SetSenderStatus(sendingOn_ ? strings_.STR_SENDER_RUNNING() : strings_.STR_SENDER_STOPPED());
+  ShowSenderStatus(sendingOn_ ? &TStrings::STR_SENDER_RUNNING : &TStrings::STR_SENDER_STOPPED);
   for (int radio = 0; radio < kRadioSlots; ++radio) {
     if (Sender(radio).Active()) SetRadioAction(radio, strings_.STR_RUNNING());
   }

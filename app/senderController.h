@@ -66,6 +66,8 @@ class SenderController {
   int FindFreeSender() const;
 
   bool SendingOn() const { return sendingOn_; }
+  // The sender's state as the status bar shows it, in the current language.
+  QString SenderStatus();
   std::int32_t MaxPerDongle() const { return maxPerDongle_; }
   const std::string& PairingPin() const { return pairingPin_; }
   const RadioSlot& Slot(int radio) const { return slots_.at(static_cast<std::size_t>(radio)); }
@@ -105,6 +107,8 @@ class SenderController {
   static void qmbAuthenticator1AuthenticationRequest(std::uint32_t value, std::uint32_t& answer,
                                                      bool& confirm);
 
+  // Remembers the state by its message, so that a new language shows it in its own words.
+  void ShowSenderStatus(QString (TStrings::*status)());
   void DatabaseLost(const QString& reason);
   void DatabaseBack();
   // Frees the dongle's campaign locks, its busy phones and their coupons; while the database is
@@ -138,6 +142,7 @@ class SenderController {
   // stopped while it was. A running radio's are freed at its next cycle, when no push is left.
   std::set<std::string> unreleased_;
   bool outageShown_ = false;
+  QString (TStrings::*senderStatus_)() = nullptr;
   bool sendingOn_ = false;
   std::int32_t maxPerDongle_ = 0;
   std::string pairingPin_;

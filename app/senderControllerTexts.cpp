@@ -80,9 +80,7 @@ QString CampaignActionText(TStrings& strings, const QString& campaignName, Conte
       text = strings.STR_CAMPAIGN_TYPE_UNKNOWN();
       break;
   }
-  const qsizetype at = text.indexOf(QStringLiteral("%s"));
-  if (at >= 0) text.replace(at, 2, campaignName);
-  return text;
+  return FillIn(text, {campaignName});
 }
 
 }  // namespace olvenar

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include "messageBoxes.h"
+#include "messageStrings.h"
 
 namespace olvenar {
 
@@ -47,7 +48,7 @@ QByteArray ListToCsv(const QTreeWidget& list) {
 }
 
 bool WriteListToCsvFile(const QTreeWidget& list, const QString& path, QWidget* parent,
-                        MessageBoxes& boxes) {
+                        MessageBoxes& boxes, TStrings& strings) {
   QSaveFile file(path);
   bool written = file.open(QIODevice::WriteOnly);
   if (written) {
@@ -55,13 +56,13 @@ bool WriteListToCsvFile(const QTreeWidget& list, const QString& path, QWidget* p
     written = file.write(csv) == csv.size() && file.commit();
   }
   if (!written) {
-    boxes.ShowError(parent, QStringLiteral("Unable to write the file %1: %2")
-                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    boxes.ShowError(parent, FillIn(strings.STR_FILE_NOT_WRITTEN(),
+                                   {QDir::toNativeSeparators(path), file.errorString()}));
   }
   return written;
 }
 
-void ExportListToCsv(QTreeWidget* list, QWidget* parent, MessageBoxes& boxes) {
+void ExportListToCsv(QTreeWidget* list, QWidget* parent, MessageBoxes& boxes, TStrings& strings) {
   if (list == nullptr) return;
   QFileDialog dialog(parent, QStringLiteral("Export to CSV"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -71,7 +72,7 @@ void ExportListToCsv(QTreeWidget* list, QWidget* parent, MessageBoxes& boxes) {
   if (dialog.exec() != QDialog::Accepted) return;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty() || files.first().isEmpty()) return;
-  WriteListToCsvFile(*list, files.first(), parent, boxes);
+  WriteListToCsvFile(*list, files.first(), parent, boxes, strings);
 }
 
 }  // namespace olvenar

@@ -43,7 +43,7 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& text) {
 
 TfmDbSettings::TfmDbSettings(AppSettings& settings, TStrings& strings, MessageBoxes& boxes,
                              QWidget* parent)
-    : QDialog(parent), settings_(settings), boxes_(boxes) {
+    : QDialog(parent), settings_(settings), strings_(strings), boxes_(boxes) {
   setObjectName(QStringLiteral("fmDbSettings"));
   setWindowTitle(QStringLiteral("Configure Database Settings"));
 
@@ -118,8 +118,7 @@ void TfmDbSettings::RestoreDefaultClick() {
 bool TfmDbSettings::CreateMissingDatabase(const DatabaseLogin& login) {
   if (!login.Server.isEmpty() || login.Path.isEmpty() || QFileInfo::exists(login.Path)) return true;
   const QString question =
-      QStringLiteral("The database file %1 does not exist. Do you want to create it now?")
-          .arg(QDir::toNativeSeparators(login.Path));
+      FillIn(strings_.STR_CREATE_DATABASE(), {QDir::toNativeSeparators(login.Path)});
   if (!boxes_.AskYesNo(this, QMessageBox::Question, question)) return true;
   try {
     CreateCampaignDatabase(LoginToConnection(login));
@@ -136,9 +135,8 @@ void TfmDbSettings::OKClick() {
   if (!CreateMissingDatabase(login)) return;
   if (!settings_.WriteLogin(login)) {
     boxes_.ShowError(
-        this, QStringLiteral("The settings could not be saved. Check that %1 can be "
-                             "written. %2")
-                  .arg(QDir::toNativeSeparators(settings_.IniFile()), settings_.Secrets().Where()));
+        this, FillIn(strings_.STR_SETTINGS_NOT_SAVED(),
+                     {QDir::toNativeSeparators(settings_.IniFile()), settings_.Secrets().Where()}));
     return;
   }
   accept();

@@ -44,6 +44,7 @@ class TfmDbSettings : public QDialog {
   bool CreateMissingDatabase(const DatabaseLogin& login);
 
   AppSettings& settings_;
+  TStrings& strings_;
   MessageBoxes& boxes_;
 };
 

@@ -9,10 +9,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVariant>
 #include <QWidget>
 
 #include "messageStrings.h"
@@ -34,8 +36,19 @@ void LocalizeActionManager(const QList<QAction*>& actions, const QString& base, 
   }
 }
 
+// Where SetMenuItemCaption keeps the captions; the action's text is what its menu items show.
+constexpr char kActionCaption[] = "olvenarActionCaption";
+constexpr char kMenuItemCaption[] = "olvenarMenuItemCaption";
+
 void LocalizeAction(QAction* action, const QString& base, TStrings& strings) {
-  action->setText(strings.Translate(base, action->text()));
+  const QVariant ownCaption = action->property(kActionCaption);
+  if (ownCaption.isValid()) {
+    const QString caption = strings.Translate(base, ownCaption.toString());
+    action->setText(caption == ownCaption.toString() ? action->property(kMenuItemCaption).toString()
+                                                     : caption);
+  } else {
+    action->setText(strings.Translate(base, action->text()));
+  }
   const QString hint = strings.Translate(base + QStringLiteral("_Hint"), action->statusTip());
   action->setStatusTip(hint);
   // An empty tool tip would make Qt fall back to the old text, so spell out the new one.
@@ -55,9 +68,17 @@ void LocalizeComboItems(QComboBox* combo, const QString& base, TStrings& strings
   }
 }
 
+// The status bar's panels show state, which is no caption to translate.
+bool InStatusBar(const QObject* object) {
+  for (; object != nullptr; object = object->parent()) {
+    if (qobject_cast<const QStatusBar*>(object) != nullptr) return true;
+  }
+  return false;
+}
+
 // Containers, tool bars and menus take their texts from actions or keep their design.
 bool IsSkipped(const QObject* object) {
-  return qobject_cast<const QMenuBar*>(object) != nullptr ||
+  return InStatusBar(object) || qobject_cast<const QMenuBar*>(object) != nullptr ||
          qobject_cast<const QMenu*>(object) != nullptr ||
          qobject_cast<const QToolBar*>(object) != nullptr ||
          qobject_cast<const QToolButton*>(object) != nullptr ||
@@ -99,6 +120,12 @@ void LocalizeObject(QObject* object, const QString& base, TStrings& strings) {
 }
 
 }  // namespace
+
+void SetMenuItemCaption(QAction* action, const QString& menuCaption) {
+  action->setProperty(kActionCaption, action->text());
+  action->setProperty(kMenuItemCaption, menuCaption);
+  action->setText(menuCaption);
+}
 
 void LocalizeForm(QWidget* form, TStrings& strings) {
   if (form == nullptr) return;

@@ -124,11 +124,12 @@ TfmMain::TfmMain(const Services& services, QWidget* parent)
     Guarded([this] { RefreshCampaigns(); });
     RedetectRadios();
     LocalizeForm(this, strings_);
+    SetSenderStatus(controller_.SenderStatus());
   };
   qmbAPI_.Load();
   Guarded([this] { RefreshCampaigns(); });
   CreateRadioWorkFolders();
-  SetSenderStatus(strings_.STR_SENDER_STOPPED());
+  SetSenderStatus(controller_.SenderStatus());
 
   // tiAutoRun: once only, on the library's loop so that its five seconds are the loop's time.
   if (services_.StartSender) {
@@ -226,6 +227,11 @@ void TfmMain::CreateActions() {
     AddAction(definition.Name, QString::fromUtf8(definition.Caption),
               QString::fromUtf8(definition.Hint));
   }
+  // Their menu items have access keys of their own, unique within each menu.
+  SetMenuItemCaption(Action("acAddWizard"), QStringLiteral("&Wizard..."));
+  SetMenuItemCaption(Action("acReportsFoundDevicesPerCampaigns"),
+                     QStringLiteral("T&otal Statistics"));
+  SetMenuItemCaption(Action("acToolsDongles"), QStringLiteral("D&ongles"));
   // Shortcuts work wherever the focus is in the window, not only through the menus.
   for (const auto& [name, action] : actions_)
     addAction(action);

@@ -1,9 +1,8 @@
 #include "splashWindow.h"
 
-#include <QDesktopServices>
-#include <QEnterEvent>
+#include <QDir>
+#include <QFontMetrics>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -11,7 +10,8 @@
 #include <QRadialGradient>
 #include <QScreen>
 #include <QStringList>
-#include <QUrl>
+
+#include "helpFile.h"
 
 #ifndef OLVENAR_VERSION
 #define OLVENAR_VERSION ""
@@ -27,7 +27,7 @@ const QColor kOcean(0x12, 0x43, 0x6b);
 const QColor kTeal(0x0e, 0x74, 0x90);
 const QColor kFrame(0x05, 0x12, 0x24);
 const QColor kWave(0x67, 0xe8, 0xf9);
-const QColor kLinkText(0xba, 0xe6, 0xfd);
+const QColor kBandText(0xba, 0xe6, 0xfd);
 const QPointF kMarkCentre(120, 196);
 
 // The stylised radio-wave mark: a source dot and three arcs opening to the right.
@@ -80,6 +80,10 @@ QString FourPartVersion(QStringView version) {
   return numbers.join(u'.');
 }
 
+QString LicenceText() {
+  return QStringLiteral("Licence: proprietary software, all rights reserved.");
+}
+
 QString ProgramVersion() {
   return FourPartVersion(QStringLiteral(OLVENAR_VERSION));
 }
@@ -112,11 +116,11 @@ QPixmap SplashPicture() {
   painter.setPen(Qt::white);
   painter.setFont(PictureFont(64, QFont::Bold));
   painter.drawText(QPointF(232, 214), QStringLiteral("Olvenar"));
-  painter.setPen(kLinkText);
+  painter.setPen(kBandText);
   painter.setFont(PictureFont(21, QFont::Normal));
   painter.drawText(QPointF(236, 250), QStringLiteral("Bluetooth Proximity Marketing"));
 
-  // The band that carries the version and the web addresses.
+  // The band that carries the licence and the user guide's place.
   painter.fillRect(QRectF(0, 392, all.width(), all.height() - 392), QColor(0, 0, 0, 70));
   painter.setPen(QPen(QColor(255, 255, 255, 60), 1));
   painter.drawLine(QPointF(0, 392.5), QPointF(all.width(), 392.5));
@@ -125,34 +129,6 @@ QPixmap SplashPicture() {
   painter.setPen(QPen(kFrame, 1));
   painter.drawRect(0, 0, TfmSplash::kWidth - 1, TfmSplash::kHeight - 1);
   return picture;
-}
-
-TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
-  setCursor(Qt::PointingHandCursor);
-  setTextFormat(Qt::PlainText);
-}
-
-void TLinkLabel::SetBold(bool bold) {
-  QFont changed = font();
-  changed.setBold(bold);
-  setFont(changed);
-}
-
-void TLinkLabel::enterEvent(QEnterEvent* event) {
-  SetBold(true);
-  QLabel::enterEvent(event);
-}
-
-void TLinkLabel::leaveEvent(QEvent* event) {
-  SetBold(false);
-  QLabel::leaveEvent(event);
-}
-
-void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
-  QLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    QDesktopServices::openUrl(QUrl::fromUserInput(text()));
-  }
 }
 
 TfmSplash::TfmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
@@ -174,14 +150,21 @@ TfmSplash::TfmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
   SetTextColour(lbVersion, Qt::white);
   lbVersion->setGeometry(238, 268, 300, 24);
 
-  lbWebSite = new TLinkLabel(QStringLiteral("https://olvenar.example.com"), this);
-  lbWebSite->setObjectName(QStringLiteral("lbWebSite"));
-  lbWebSite->setGeometry(28, 408, 340, 22);
-  lbSupport = new TLinkLabel(QStringLiteral("https://olvenar.example.com/support"), this);
-  lbSupport->setObjectName(QStringLiteral("lbSupport"));
-  lbSupport->setGeometry(28, 434, 340, 22);
-  for (QLabel* link : {static_cast<QLabel*>(lbWebSite), static_cast<QLabel*>(lbSupport)}) {
-    SetTextColour(link, kLinkText);
+  // Left of the About box's close button.
+  constexpr int kBandTextWidth = kWidth - 28 - 96 - 28 - 16;
+  lbLicence = new QLabel(LicenceText(), this);
+  lbLicence->setObjectName(QStringLiteral("lbLicence"));
+  lbLicence->setGeometry(28, 408, kBandTextWidth, 22);
+  const QString guide = QDir::toNativeSeparators(HelpFilePath());
+  lbUserGuide = new QLabel(this);
+  lbUserGuide->setObjectName(QStringLiteral("lbUserGuide"));
+  lbUserGuide->setGeometry(28, 434, kBandTextWidth, 22);
+  lbUserGuide->setText(lbUserGuide->fontMetrics().elidedText(
+      QStringLiteral("User guide (Help > Help...): ") + guide, Qt::ElideMiddle, kBandTextWidth));
+  lbUserGuide->setToolTip(guide);
+  for (QLabel* line : {lbLicence, lbUserGuide}) {
+    line->setTextFormat(Qt::PlainText);
+    SetTextColour(line, kBandText);
   }
 
   btClose = new QPushButton(QStringLiteral("&Close"), this);

@@ -16,24 +16,12 @@ QString FourPartVersion(QStringView version);
 // This build's version in four parts, as the splash window shows it.
 QString ProgramVersion();
 
-// A label that shows a web address and opens it when clicked; bold while the mouse is over it.
-class TLinkLabel : public QLabel {
-  Q_OBJECT
-
- public:
-  explicit TLinkLabel(const QString& text, QWidget* parent = nullptr);
-
- protected:
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  void SetBold(bool bold);
-};
+// The licence the program is given under, as the About box states it.
+QString LicenceText();
 
 // Borderless 618 x 471 window, centred on the screen, with the product picture, the program's
-// version (lbVersion) and two web addresses (lbWebSite, lbSupport). It is never translated.
+// version (lbVersion), its licence (lbLicence) and where the user guide is (lbUserGuide; a long
+// path is shortened in the middle, its tool tip holds it whole). It is never translated.
 class TfmSplash : public QDialog {
   Q_OBJECT
 
@@ -46,8 +34,8 @@ class TfmSplash : public QDialog {
   void PrepareAsAbout();
 
   QLabel* lbVersion = nullptr;
-  TLinkLabel* lbWebSite = nullptr;
-  TLinkLabel* lbSupport = nullptr;
+  QLabel* lbLicence = nullptr;
+  QLabel* lbUserGuide = nullptr;
   QPushButton* btClose = nullptr;
 
   static constexpr int kWidth = 618;

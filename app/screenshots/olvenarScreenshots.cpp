@@ -1,5 +1,6 @@
-// olvenar-screenshots DATABASE SCENARIO OUTDIR: pictures of the main window on a campaign database
-// and a simulated air, idle and while it sends, without a display.
+// olvenar-screenshots DATABASE SCENARIO OUTDIR: pictures of the splash window, the About box and
+// the main window on a campaign database and a simulated air, idle and while it sends, without a
+// display.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include "messageStrings.h"
 #include "programEntry.h"
 #include "qt/qmbQtEventLoop.h"
+#include "splashWindow.h"
 
 namespace {
 
@@ -58,6 +60,11 @@ int Run(int argc, char** argv) {
   qmb::QtEventLoop loop;
   qmb::ScopedEventLoop scope(loop);
 
+  olvenar::TfmSplash splash;
+  bool saved = Save(splash, outFolder + QStringLiteral("/splash.png"));
+  splash.PrepareAsAbout();
+  saved = Save(splash, outFolder + QStringLiteral("/about.png")) && saved;
+
   qmb::TqmbSimAir air{std::filesystem::path(argv[2])};
   air.Install();
   olvenar::db::Connection connection(
@@ -70,7 +77,7 @@ int Run(int argc, char** argv) {
                                                      nullptr, true, false});
   window.show();
   RunUntil([] { return false; }, 300);
-  bool saved = Save(window, outFolder + QStringLiteral("/main-idle.png"));
+  saved = Save(window, outFolder + QStringLiteral("/main-idle.png")) && saved;
 
   auto* campaigns = window.findChild<QTreeWidget*>(QStringLiteral("lvCampaigns"));
   // A selected campaign shows the selection's colours in the picture.

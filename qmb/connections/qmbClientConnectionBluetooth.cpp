@@ -5,6 +5,7 @@
 #include "core/qmbErrors.h"
 #include "stack/internal/qmbServiceChannel.h"
 #include "stack/internal/qmbStackAccess.h"
+#include "stack/internal/qmbWidCommUsers.h"
 #include "stack/qmbAPI.h"
 #include "stack/qmbAuthenticator.h"
 
@@ -55,6 +56,7 @@ void openBluetoothLink(TqmbLinkWorker& worker, std::stop_token stop,
   if (stop.stop_requested()) return;
   TqmbStackBackendPtr backend;
   if (const std::int32_t reached = qmbReachStack(plan.Api, backend)) return report(reached);
+  const TqmbWidCommUser client(plan.Api);
   const TqmbRfcommLink link = backend->ConnectRfcomm(qmbStringToAddress(plan.Address), channel,
                                                      plan.Authentication, plan.Encryption, stop);
   // Handed over even on failure, so that it is closed with the worker.

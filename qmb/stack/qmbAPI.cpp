@@ -37,6 +37,23 @@ std::vector<TqmbSinkPtr>& listeners() {
   return list;
 }
 
+// The loaded instance's sink for notifications from workers. It has a lock of its own, taken
+// after the API lock or alone: a worker that the owner thread joins under the API lock may still
+// post on its way out.
+struct TqmbLoaderSink {
+  std::mutex Lock;
+  TqmbSinkPtr Sink;
+};
+TqmbLoaderSink& loaderSink() {
+  static TqmbLoaderSink instance;
+  return instance;
+}
+
+void setLoaderSink(TqmbSinkPtr sink) {
+  std::lock_guard lock(loaderSink().Lock);
+  loaderSink().Sink = std::move(sink);
+}
+
 }  // namespace
 
 TqmbAPI::~TqmbAPI() {
@@ -71,6 +88,7 @@ std::int32_t TqmbAPI::Load() {
     if (!sink_) return QMB_OUT_OF_RESOURCES;
     loaded_ = true;
     currentInstance() = this;
+    setLoaderSink(sink_);
 
     // Serial and the reserved bit are always there; Linux has no IrDA, WLAN or RAPI probes.
     transports_ = bit(QMB_TRANSPORT_SERIAL) | bit(QMB_TRANSPORT_RESERVED);
@@ -93,6 +111,7 @@ std::int32_t TqmbAPI::Unload() {
   {
     std::lock_guard lock(apiLock());
     if (!loaded_) return QMB_API_NOT_LOADED;
+    setLoaderSink(nullptr);
     sink_->Close();
     sink_.reset();
     loaded_ = false;
@@ -238,6 +257,11 @@ void qmbBroadcast(const TqmbMessage& message, bool send) {
 
 std::string qmbVersion() {
   return "6.10.0.0";
+}
+
+void qmbPostToLoader(const TqmbMessage& message) {
+  std::lock_guard lock(loaderSink().Lock);
+  if (loaderSink().Sink) loaderSink().Sink->Post(message);
 }
 
 }  // namespace qmb

@@ -68,4 +68,8 @@ void qmbBroadcast(const TqmbMessage& message, bool send);
 
 std::string qmbVersion();
 
+// Posts a notification (QMB_STACK_CHANGED, QMB_WIDCOMM_RELOAD, ...) to the loaded instance's sink,
+// from any thread; nothing happens while none is loaded.
+void qmbPostToLoader(const TqmbMessage& message);
+
 }  // namespace qmb

@@ -12,6 +12,7 @@
 #include "core/qmbMessages.h"
 #include "stack/internal/qmbStackAccess.h"
 #include "stack/internal/qmbStackTraits.h"
+#include "stack/internal/qmbWidCommUsers.h"
 #include "stack/qmbAPI.h"
 #include "stack/qmbBluetoothStack.h"
 
@@ -128,6 +129,8 @@ void unregisterHandler(TqmbBluetoothApi api) {
 
 }  // namespace
 
+TqmbAuthenticator::TqmbAuthenticator() = default;
+
 TqmbAuthenticator::~TqmbAuthenticator() {
   Close();
 }
@@ -158,6 +161,7 @@ std::int32_t TqmbAuthenticator::Open() {
     sink->Close();
     return QMB_AUTHENTICATOR_UNABLE_REGISTER;
   }
+  stackUser_ = std::make_unique<TqmbWidCommUser>(api);
   sink_ = std::move(sink);
   state.StackSinks[api] = sink_;
   if (qmbStackTraits(api).SharesPINSink) state.SharedPINSink = sink_;
@@ -178,6 +182,7 @@ void TqmbAuthenticator::Close() {
   // waits for its handler to return before it lets go of it cannot block the owner thread.
   qmbCloseListeningSink(sink_);
   unregisterHandler(api);
+  stackUser_.reset();
 }
 
 void TqmbAuthenticator::HandleMessage(const TqmbMessage& message) {

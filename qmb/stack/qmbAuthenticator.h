@@ -16,6 +16,8 @@
 
 namespace qmb {
 
+class TqmbWidCommUser;
+
 enum TqmbAuthenticationMethod : std::uint8_t {
   amNumericComparison = 0,
   amPasskeyNotification = 1,
@@ -37,7 +39,7 @@ class TqmbAuthenticator : public TObject {
       TObject* Sender, TqmbBluetoothDevice* Device, TqmbAuthenticationMethod Method,
       std::uint32_t Value, std::uint32_t& Answer, bool& Confirm)>;
 
-  TqmbAuthenticator() = default;
+  TqmbAuthenticator();
   // Closes first.
   ~TqmbAuthenticator() override;
   TqmbAuthenticator(const TqmbAuthenticator&) = delete;
@@ -65,6 +67,8 @@ class TqmbAuthenticator : public TObject {
 
   std::unique_ptr<TqmbBluetoothRadio> radio_;
   TqmbSinkPtr sink_;
+  // While the handler is registered with its stack.
+  std::unique_ptr<TqmbWidCommUser> stackUser_;
 };
 
 // The PIN the open authenticator of a stack gives for an address, for the library's own pairing.

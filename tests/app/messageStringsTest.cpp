@@ -159,5 +159,23 @@ TEST_F(MessageStringsTest, YesNoTextsFollowTheLanguage) {
   EXPECT_FALSE(strings.IsYesText(QString()));
 }
 
+TEST_F(MessageStringsTest, TranslatorsEditsWhileTheProgramRunsAreReadAndKept) {
+  WriteBytes(FilePath(), "[English]\nSTR_YES=Yes\n");
+  TStrings strings(FilePath());
+  EXPECT_EQ(strings.STR_NO(), QStringLiteral("No"));
+  WriteBytes(FilePath(),
+             "; Reviewed\n[English]\nSTR_YES=Yep\nSTR_NO=Nope\n\n[Deutsch]\nSTR_YES=Ja\n");
+
+  EXPECT_EQ(strings.STR_YES(), QStringLiteral("Yep"));
+  EXPECT_EQ(strings.STR_CLOSE_APP(),
+            QStringLiteral("Are you sure you want to close the application?"));
+  EXPECT_EQ(ReadBytes(FilePath()),
+            QByteArray("; Reviewed\n[English]\nSTR_YES=Yep\nSTR_NO=Nope\n"
+                       "STR_CLOSE_APP=Are you sure you want to close the application?\n\n"
+                       "[Deutsch]\nSTR_YES=Ja\n"));
+  EXPECT_EQ(strings.Languages(),
+            (QStringList{QStringLiteral("English"), QStringLiteral("Deutsch")}));
+}
+
 }  // namespace
 }  // namespace olvenar

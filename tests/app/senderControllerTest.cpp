@@ -168,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ContentFaultCase{
                           ctPromotion,
                           {'G', 'I', 'F', '8', '9', 'a'},
-                          "Campaign Broken not sent: its picture is not a readable JPEG"}));
+                          "Campaign Broken not sent: its picture is not a readable JPEG"},
+                      ContentFaultCase{3, {'x'}, "Campaign Broken not sent: its type is unknown"}));
 
 class SenderControllerRadioTest : public SenderControllerTest {};
 
@@ -304,6 +305,20 @@ TEST_F(SenderControllerTextsTest, APhoneWithoutObjectPushIsBookedAsIgnoredAsBefo
     EXPECT_EQ(outcome.Text, Q("Ignored")) << error;
     EXPECT_EQ(outcome.Result, 1) << error;
   }
+}
+
+class SenderControllerNoCapTest : public SenderControllerTest {};
+
+TEST_F(SenderControllerNoCapTest, MaxPerDongleZeroAcceptsNoPhoneAndAddsNoRow) {
+  AddFileCampaign("Spring offer");
+  transaction.Commit();
+  UseQuickSettings(0);
+  InstallAir(AcceptingPhone(1) + ", " + AcceptingPhone(2));
+  controller->acSenderStart();
+  ASSERT_TRUE(Reach([&] { return view.Action(qmb::baMicrosoft) == Q("Busy"); }));
+  EXPECT_THAT(view.Rows(), IsEmpty());
+  EXPECT_EQ(CountRows("HISTORY"), 0);
+  EXPECT_THAT(folder.Files("inbox/1"), IsEmpty());
 }
 
 }  // namespace

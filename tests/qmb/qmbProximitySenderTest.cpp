@@ -272,5 +272,42 @@ TEST_F(ProximitySenderTest, AnExceptionInAHandlerIsReportedAndTheCycleGoesOnWith
   EXPECT_TRUE(sender.Active());
 }
 
+// Stacks that cannot connect in parallel get one connection attempt per pass: the next job starts
+// only from the first one's OBEX request or end, which reach the sender after the pass.
+TEST_F(ProximitySenderTest, SomeStacksTryOneConnectionPerPassWhateverMaxConnectionsAllows) {
+  const struct {
+    TqmbBluetoothApi stack;
+    std::vector<std::string> firstPass;
+  } cases[] = {
+      {baMicrosoft, {"stop delay", std::string("send ") + kPhoneA, std::string("send ") + kPhoneB}},
+      {baToshiba, {"stop delay", std::string("send ") + kPhoneA}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qmbStackName(c.stack));
+    UnloadAndRemoveStacks();
+    fake = Load(c.stack);
+    fake->inquiryTime = 1000ms;
+    fake->inquiryResult =
+        std::vector<TqmbBdAddr>{qmbStringToAddress(kPhoneA), qmbStringToAddress(kPhoneB)};
+    // Every connection attempt fails on its worker, after the pass that started it.
+    fake->searches = {TqmbServiceSearch{TqmbServiceSearch::ssFailed, {}}};
+    sender.SetSendRadio(&radio);
+    sender.SetDiscoveryRadio(&radio);
+    sender.SetMaxConnections(7);
+    AcceptAll();
+    GiveFiles();
+    StartAndDiscover();
+    events.clear();
+    loop.advance(Milliseconds(sender.SendDelay() * 1000));
+    ASSERT_GE(events.size(), c.firstPass.size());
+    EXPECT_THAT(std::vector<std::string>(events.begin(), events.begin() + c.firstPass.size()),
+                ElementsAreArray(c.firstPass));
+    if (events.size() > c.firstPass.size()) {
+      EXPECT_NE(events[c.firstPass.size()], std::string("send ") + kPhoneB);
+    }
+    sender.Stop();
+  }
+}
+
 }  // namespace
 }  // namespace qmb::testing

@@ -33,6 +33,7 @@ bool TqmbSimRadio::Present() const {
 void TqmbSimRadio::Open(TqmbBluetoothApi api, TqmbSinkPtr loaderSink) {
   std::lock_guard lock(mutex_);
   KillEdgeTimerLocked();
+  loaded_ = true;
   openedAs_ = api;
   loaderSink_ = std::move(loaderSink);
   ScheduleEdgeLocked(clock_.NowMs());
@@ -41,6 +42,7 @@ void TqmbSimRadio::Open(TqmbBluetoothApi api, TqmbSinkPtr loaderSink) {
 void TqmbSimRadio::Close() {
   std::lock_guard lock(mutex_);
   KillEdgeTimerLocked();
+  loaded_ = false;
   loaderSink_.reset();
 }
 
@@ -243,6 +245,8 @@ std::int32_t TqmbSimRadio::Unpair(const TqmbBdAddr& address) {
 
 bool TqmbSimRadio::SetAuthenticationHandler(TqmbAuthenticationHandler handler) {
   std::lock_guard lock(mutex_);
+  // A stack that is not loaded has nowhere to register a handler.
+  if (handler && !loaded_) return false;
   authenticationHandler_ = std::move(handler);
   return true;
 }

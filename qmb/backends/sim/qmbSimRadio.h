@@ -14,7 +14,8 @@
 
 namespace qmb {
 
-// Every operation fails while the radio is absent from its timeline. Inquiries take their length
+// Every operation fails while the radio is absent from its timeline, and an authentication handler
+// is refused while the loader has not opened the radio. Inquiries take their length
 // x 1.28 s of scenario time and find the phones in range when they end; only phones an inquiry
 // found have a name and a class for this radio. RFCOMM links reach the phones' Object Push
 // servers.
@@ -78,6 +79,8 @@ class TqmbSimRadio : public TqmbStackBackend, public std::enable_shared_from_thi
   std::string name_;
   std::set<std::size_t> known_;
   std::set<std::size_t> paired_;
+  // Between the loader's Open and Close.
+  bool loaded_ = false;
   TqmbBluetoothApi openedAs_ = baBlueSoleil;
   TqmbSinkPtr loaderSink_;
   TimerId edgeTimer_ = 0;

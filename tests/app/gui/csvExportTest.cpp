@@ -13,6 +13,7 @@
 
 #include "fileHelpers.h"
 #include "messageBoxes.h"
+#include "messageStrings.h"
 
 namespace olvenar {
 namespace {
@@ -94,12 +95,14 @@ class CsvFileTest : public ::testing::Test {
   QTemporaryDir dir_;
   QTreeWidget list_;
   ::testing::StrictMock<MockMessageBoxes> boxes_;
+  QTemporaryDir languageDir_;
+  TStrings strings_{languageDir_.filePath("langs.dat")};
 };
 
 TEST_F(CsvFileTest, ReplacesAnExistingFile) {
   const QString path = dir_.filePath("report.csv");
   WriteBytes(path, "old content that is longer than the new one\r\n");
-  EXPECT_TRUE(WriteListToCsvFile(list_, path, nullptr, boxes_));
+  EXPECT_TRUE(WriteListToCsvFile(list_, path, nullptr, boxes_, strings_));
   EXPECT_EQ(ReadBytes(path), QByteArray("\"A\",\"B\"\r\n\"x\",\"y\"\r\n"));
 }
 
@@ -108,7 +111,7 @@ TEST_F(CsvFileTest, FailedWriteNamesTheFileAndTheReason) {
   EXPECT_CALL(boxes_, ShowError(_, ResultOf([](const QString& text) { return text.toStdString(); },
                                             AllOf(HasSubstr(path.toStdString()),
                                                   HasSubstr("Unable to write the file")))));
-  EXPECT_FALSE(WriteListToCsvFile(list_, path, nullptr, boxes_));
+  EXPECT_FALSE(WriteListToCsvFile(list_, path, nullptr, boxes_, strings_));
   EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -121,7 +124,7 @@ TEST_F(CsvFileTest, DialogAddsTheDefaultExtension) {
     dialog.selectFile(dir_.filePath("report"));
     static_cast<QDialog&>(dialog).accept();
   });
-  ExportListToCsv(&list_, nullptr, boxes_);
+  ExportListToCsv(&list_, nullptr, boxes_, strings_);
   EXPECT_EQ(title, QStringLiteral("Export to CSV"));
   EXPECT_EQ(filters,
             (QStringList{QStringLiteral("CSV Files (*.csv)"), QStringLiteral("All Files (*.*)")}));
@@ -133,8 +136,18 @@ TEST_F(CsvFileTest, CancelledDialogWritesNothing) {
     dialog.selectFile(dir_.filePath("report"));
     dialog.reject();
   });
-  ExportListToCsv(&list_, nullptr, boxes_);
+  ExportListToCsv(&list_, nullptr, boxes_, strings_);
   EXPECT_TRUE(QDir(dir_.path()).isEmpty());
+}
+
+TEST_F(CsvFileTest, FailedWriteSaysSoInTheUsersLanguage) {
+  WriteBytes(languageDir_.filePath("langs.dat"),
+             "[English]\nSTR_FILE_NOT_WRITTEN=%s nicht geschrieben: %s\n");
+  const QString path = dir_.filePath("missing/report.csv");
+  EXPECT_CALL(boxes_,
+              ShowError(_, ResultOf([](const QString& text) { return text.toStdString(); },
+                                    HasSubstr(path.toStdString() + " nicht geschrieben: "))));
+  EXPECT_FALSE(WriteListToCsvFile(list_, path, nullptr, boxes_, strings_));
 }
 
 }  // namespace

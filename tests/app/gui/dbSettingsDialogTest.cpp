@@ -125,5 +125,20 @@ TEST_F(DbSettingsDialogTest, AFileThatCannotBeCreatedKeepsTheDialogOpenAndSavesN
   EXPECT_FALSE(settings.HasSettingsKey());
 }
 
+TEST_F(DbSettingsDialogTest, AsksAndWarnsInTheUsersLanguage) {
+  test::WriteBytes(InFolder("langs.dat"),
+                   "[English]\nSTR_CREATE_DATABASE=Datei %s anlegen?\n"
+                   "STR_SETTINGS_NOT_SAVED=Nicht gespeichert: %s (%s)\n");
+  secrets.writable = false;
+  boxes.answers = {false};
+  TfmDbSettings dialog(settings, strings, boxes);
+  dialog.edPath->setText(InFolder("new.fdb"));
+  dialog.btOK->click();
+  EXPECT_EQ(boxes.Questions(), QStringList{"Datei " + InFolder("new.fdb") + " anlegen?"});
+  EXPECT_EQ(boxes.errors, QStringList{"Nicht gespeichert: " + settings.IniFile() +
+                                      " (Passwords are kept in the test.)"});
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
 }  // namespace
 }  // namespace olvenar

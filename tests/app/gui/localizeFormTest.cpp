@@ -189,5 +189,23 @@ TEST_F(LocalizeFormTest, OtherLanguageSectionIsUsedAndCompleted) {
   EXPECT_EQ(strings.Languages(), QStringList{QStringLiteral("Deutsch")});
 }
 
+TEST_F(LocalizeFormTest, MenuItemCaptionStaysUntilTheActionsCaptionIsTranslated) {
+  SetMenuItemCaption(form_.acAddFileBased, QStringLiteral("F&ile based.."));
+  TStrings strings(FilePath());
+  LocalizeForm(form_.form.get(), strings);
+  EXPECT_EQ(form_.acAddFileBased->text(), QStringLiteral("F&ile based.."));
+  EXPECT_EQ(
+      IniFile(FilePath()).Value(QStringLiteral("English"), QStringLiteral("fmMain_acAddFileBased")),
+      QStringLiteral("&File based.."));
+
+  WriteBytes(FilePath(), "[Deutsch]\nfmMain_acAddFileBased=&Datei..\n");
+  strings.SetLanguage(QStringLiteral("Deutsch"));
+  LocalizeForm(form_.form.get(), strings);
+  EXPECT_EQ(form_.acAddFileBased->text(), QStringLiteral("&Datei.."));
+  strings.SetLanguage(QStringLiteral("English"));
+  LocalizeForm(form_.form.get(), strings);
+  EXPECT_EQ(form_.acAddFileBased->text(), QStringLiteral("F&ile based.."));
+}
+
 }  // namespace
 }  // namespace olvenar

@@ -9,10 +9,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <deque>
+#include <set>
 
 #include "CampaignFixture.h"
 #include "SimWire.h"
@@ -36,6 +41,25 @@ using ::testing::IsEmpty;
 
 QString Q(const char* text) {
   return QString::fromUtf8(text);
+}
+
+// The texts of a menu's entries and submenus, separators left out.
+QStringList EntryTexts(const QWidget& menu) {
+  QStringList texts;
+  for (const QAction* action : menu.actions()) {
+    if (!action->isSeparator()) texts << action->text();
+  }
+  return texts;
+}
+
+// The letter after a single "&", lower case; none for a text without one.
+QChar AccessKey(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] != u'&') return text[i + 1].toLower();
+    ++i;
+  }
+  return {};
 }
 
 class FakeDialogs : public MainWindowDialogs {
@@ -319,6 +343,85 @@ TEST_F(MainWindowTest, WritesItsTextsIntoAnEmptyLanguageFileAndReadsThemBack) {
   EXPECT_EQ(Action("acSenderStart")->statusTip(), Q("Start Sending"));
   window->hide();
   window.reset();
+}
+
+TEST_F(MainWindowTest, StatusBarShowsStateInTheNewLanguageAndWritesNoKeysForIt) {
+  test::WriteBytes(LanguageFile(),
+                   "[English]\n\n[Deutsch]\nSTR_SENDER_RUNNING=Sender l\xC3\xA4uft\n");
+  Open();
+  window->show();
+  Action("acSenderStart")->trigger();
+  auto* senderPanel = window->findChild<QLabel*>(Q("sbSenderPanel"));
+  ASSERT_NE(senderPanel, nullptr);
+  EXPECT_EQ(senderPanel->text(), Q("Sender is now Running"));
+  // A hint under the mouse while the language changes is no caption either.
+  QStatusTipEvent hint(Q("Start Sending"));
+  QApplication::sendEvent(window.get(), &hint);
+
+  strings.SetLanguage(Q("Deutsch"));
+  EXPECT_EQ(senderPanel->text(), Q("Sender l\u00e4uft"));
+  window->hide();
+  const QByteArray file = test::ReadBytes(LanguageFile());
+  EXPECT_FALSE(file.contains("sbSenderPanel")) << file.toStdString();
+  EXPECT_FALSE(file.contains("sbHintPanel")) << file.toStdString();
+}
+
+TEST_F(MainWindowTest, MenusShowTheirItemCaptionsAndNoMenuRepeatsAnAccessKey) {
+  Open().show();
+  window->hide();
+  const QWidget* bar = window->menuBar();
+  QList<const QWidget*> menus{bar};
+  for (const QMenu* menu : window->findChildren<QMenu*>())
+    menus << menu;
+  for (const QWidget* menu : menus) {
+    const QStringList texts = EntryTexts(*menu);
+    SCOPED_TRACE(texts.join(u'|').toStdString());
+    std::set<QChar> keys;
+    for (const QString& text : texts) {
+      const QChar key = AccessKey(text);
+      if (!key.isNull()) {
+        EXPECT_TRUE(keys.insert(key).second) << text.toStdString();
+      }
+    }
+  }
+  const auto menuNamed = [&](const char* title) {
+    for (const QMenu* menu : window->findChildren<QMenu*>()) {
+      if (menu->title() == Q(title)) return EntryTexts(*menu);
+    }
+    return QStringList();
+  };
+  EXPECT_EQ(menuNamed("&Add").last(), Q("&Wizard..."));
+  EXPECT_EQ(menuNamed("&Reports").last(), Q("T&otal Statistics"));
+  EXPECT_EQ(menuNamed("&Tools").last(), Q("D&ongles"));
+  // The actions' own captions are the texts a translator starts from.
+  const IniFile written(LanguageFile());
+  EXPECT_EQ(written.Value(Q("English"), Q("fmMain_acAddWizard")), Q("Wizard..."));
+  EXPECT_EQ(written.Value(Q("English"), Q("fmMain_acReportsFoundDevicesPerCampaigns")),
+            Q("Total Stat&istics"));
+  EXPECT_EQ(written.Value(Q("English"), Q("fmMain_acToolsDongles")), Q("&Dongles"));
+}
+
+TEST_F(MainWindowTest, EditAfterALanguageSwitchStillOpensTheEditorOfTheType) {
+  test::WriteBytes(LanguageFile(), "[Deutsch]\nSTR_TYPE_FILE=Datei\nSTR_PROMO=Werbung\n");
+  const std::int32_t file = AddFileCampaign("A file");
+  olvenar::db::CampaignRecord promotion = olvenar::db::testing::FileCampaign("B promotion");
+  promotion.Type = ctPromotion;
+  const std::int32_t promoted = AddCampaign(transaction, promotion);
+  transaction.Commit();
+  Open();
+  strings.SetLanguage(Q("Deutsch"));
+
+  QTreeWidget* campaigns = List("lvCampaigns");
+  ASSERT_EQ(campaigns->topLevelItemCount(), 2);
+  EXPECT_EQ(campaigns->topLevelItem(0)->text(1), Q("Datei"));
+  EXPECT_EQ(campaigns->topLevelItem(1)->text(1), Q("Werbung"));
+  for (int row : {0, 1}) {
+    campaigns->setCurrentItem(campaigns->topLevelItem(row));
+    Action("acCampaignsEdit")->trigger();
+  }
+  EXPECT_THAT(dialogs.edits,
+              ElementsAre(std::pair{ctFile, file}, std::pair{ctPromotion, promoted}));
+  EXPECT_THAT(boxes.errors, IsEmpty());
 }
 
 }  // namespace

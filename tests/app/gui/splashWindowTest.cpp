@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QEnterEvent>
+#include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
-#include <QTextBrowser>
 #include <QTimer>
-#include <QUrl>
+
+#include "helpFile.h"
 
 namespace olvenar {
 namespace {
@@ -43,12 +43,6 @@ TEST(FourPartVersionTest, PadsOrRejects) {
 
 class SplashWindowTest : public ::testing::Test {
  protected:
-  // The browser's setSource slot stands in for the desktop's handler, so the test sees which
-  // address a click opens without starting a program.
-  void SetUp() override { QDesktopServices::setUrlHandler("https", &opened_, "setSource"); }
-  void TearDown() override { QDesktopServices::unsetUrlHandler("https"); }
-
-  QTextBrowser opened_;
   TfmSplash splash_;
 };
 
@@ -88,27 +82,20 @@ TEST_F(SplashWindowTest, CloseButtonOnlyInTheAboutBox) {
   EXPECT_FALSE(splash_.isVisible());
 }
 
-TEST_F(SplashWindowTest, LinksTurnBoldUnderTheMouseAndOpenTheirOwnText) {
-  for (TLinkLabel* link : {splash_.lbWebSite, splash_.lbSupport}) {
-    SCOPED_TRACE(link->objectName().toStdString());
-    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_FALSE(link->font().bold());
-    const QPointF inside(5, 5);
-    QEnterEvent enter(inside, inside, link->mapToGlobal(inside));
-    QApplication::sendEvent(link, &enter);
-    EXPECT_TRUE(link->font().bold());
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(link, &leave);
-    EXPECT_FALSE(link->font().bold());
-
-    // A release outside the label (the user dragged away) opens nothing.
-    QTest::mousePress(link, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-20, -20));
-    EXPECT_NE(opened_.source(), QUrl(link->text()));
-    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(opened_.source(), QUrl(link->text()));
+TEST_F(SplashWindowTest, StatesTheLicenceAndWhereTheUserGuideIsWithoutWebAddresses) {
+  EXPECT_EQ(splash_.lbLicence->text(), LicenceText());
+  EXPECT_TRUE(splash_.lbLicence->text().startsWith(QStringLiteral("Licence: ")));
+  const QString guide = QDir::toNativeSeparators(HelpFilePath());
+  EXPECT_EQ(splash_.lbUserGuide->toolTip(), guide);
+  EXPECT_TRUE(
+      splash_.lbUserGuide->text().startsWith(QStringLiteral("User guide (Help > Help...): ")));
+  EXPECT_TRUE(splash_.lbUserGuide->text().endsWith(QStringLiteral("Help.pdf")));
+  // Nothing in the window leads to an address that may not be there.
+  for (const QLabel* label : splash_.findChildren<QLabel*>()) {
+    SCOPED_TRACE(label->objectName().toStdString());
+    EXPECT_FALSE(label->text().contains(QStringLiteral("://")));
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
   }
-  EXPECT_NE(splash_.lbWebSite->text(), splash_.lbSupport->text());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "SimAirFixture.h"
 #include "core/qmbErrors.h"
+#include "stack/qmbAPI.h"
+#include "stack/qmbAuthenticator.h"
 
 namespace qmb::testing {
 namespace {
@@ -58,6 +60,34 @@ TEST_F(SimAirFixture, UnpairForgetsOnlyWhatThisRadioKnows) {
   StartInquiry(baWidComm, 1);
   loop.advance(Milliseconds(1280));
   EXPECT_EQ(widComm->Unpair(found), QMB_SUCCESS);
+}
+
+TEST_F(SimAirFixture, AStackThatIsNotLoadedRefusesTheAuthenticatorExceptToshiba) {
+  Install(R"js({"radios": [
+      { "stack": "BlueSoleil", "address": "(00:11:22:33:44:00)" },
+      { "stack": "Microsoft", "address": "(00:11:22:33:44:55)" },
+      { "stack": "Toshiba", "address": "(00:11:22:33:44:77)" },
+      { "stack": "WidComm", "address": "(00:11:22:33:44:66)" } ], "phones": []})js");
+  const struct {
+    TqmbBluetoothApi stack;
+    std::int32_t unloaded;
+  } cases[] = {{baBlueSoleil, QMB_AUTHENTICATOR_UNABLE_REGISTER},
+               {baMicrosoft, QMB_AUTHENTICATOR_UNABLE_REGISTER},
+               {baToshiba, QMB_SUCCESS},
+               {baWidComm, QMB_AUTHENTICATOR_UNABLE_REGISTER}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qmbStackName(c.stack));
+    TqmbBluetoothRadio radio;
+    radio.Api = c.stack;
+    TqmbAuthenticator authenticator;
+    authenticator.SetRadio(&radio);
+    EXPECT_EQ(authenticator.Open(), c.unloaded);
+    authenticator.Close();
+    TqmbAPI api;
+    ASSERT_EQ(api.Load(), QMB_SUCCESS);
+    EXPECT_EQ(authenticator.Open(), QMB_SUCCESS);
+    authenticator.Close();
+  }
 }
 
 }  // namespace

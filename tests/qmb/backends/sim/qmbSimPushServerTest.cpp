@@ -288,6 +288,7 @@ TEST_F(SimPushServer, AnAuthenticatedLinkPairsWithThePinTheHandlerGives) {
 
   std::vector<TqmbAuthenticationRequest> requests;
   std::string pin = "0000";
+  radio->Open(baMicrosoft, nullptr);  // a stack takes a handler only while it is loaded
   radio->SetAuthenticationHandler([&](const TqmbAuthenticationRequest& request) {
     requests.push_back(request);
     return TqmbAuthenticationAnswer{pin};
