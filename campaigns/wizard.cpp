@@ -234,7 +234,7 @@ void TfmWizard::CreateButtons() {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pcWizard, 1);
   layout->addLayout(buttons);
-  setMinimumSize(560, 380);
+  setMinimumSize(880, 400);
   connect(btNext, &QPushButton::clicked, this, &TfmWizard::NextClick);
   connect(btBack, &QPushButton::clicked, this, &TfmWizard::BackClick);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
