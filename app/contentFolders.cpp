@@ -7,15 +7,11 @@
 
 namespace olvenar {
 
-namespace {
-
 bool IsPlainFileName(const QString& name) {
   return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
          !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
          !name.contains(QChar(0));
 }
-
-}  // namespace
 
 QString RadioWorkFolder(int radio) {
   return OlvenarDataFolder() + QLatin1Char('/') + QString::number(radio) + QLatin1Char('/');

@@ -7,6 +7,7 @@
 
 #include "appSettings.h"
 #include "bluetoothBackend.h"
+#include "campaignDialogs.h"
 #include "core/qmbExceptions.h"
 #include "dataFolder.h"
 #include "databaseLogin.h"
@@ -14,7 +15,6 @@
 #include "dbTransaction.h"
 #include "languageFile.h"
 #include "mainWindow.h"
-#include "mainWindowDialogs.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
 #include "programEntry.h"
@@ -72,7 +72,7 @@ int Run(int argc, char** argv) {
     boxes.ShowError(&splash, QString::fromStdString(error.what()));
     return 1;
   }
-  olvenar::UnavailableDialogs dialogs(strings, boxes);
+  olvenar::CampaignDialogs dialogs({*connection, strings, boxes});
   const olvenar::TfmMain::Services services{transaction,
                                             strings,
                                             boxes,

@@ -1,23 +1,30 @@
-// olvenar-screenshots DATABASE SCENARIO OUTDIR: pictures of the splash window, the About box and
-// the main window on a campaign database and a simulated air, idle and while it sends, without a
-// display.
+// olvenar-screenshots DATABASE SCENARIO OUTDIR: pictures of the splash window, the About box, the
+// main window on a campaign database and a simulated air, idle and while it sends, and of the
+// campaign editors and the wizard's pages, without a display.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QStackedWidget>
 #include <QTreeWidget>
 #include <iostream>
 
 #include "backends/sim/qmbSimAir.h"
 #include "dbConnection.h"
 #include "dbTransaction.h"
+#include "fileCamp.h"
 #include "mainWindow.h"
 #include "mainWindowDialogs.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
 #include "programEntry.h"
+#include "promoCamp.h"
 #include "qt/qmbQtEventLoop.h"
 #include "splashWindow.h"
+#include "textCamp.h"
+#include "wizard.h"
 
 namespace {
 
@@ -46,6 +53,24 @@ int Finished(olvenar::TfmMain& window, olvenar::TStrings& strings) {
   for (const olvenar::ProcessRow& row : window.Controller().ProcessRows())
     finished += outcomes.contains(row.Status) ? 1 : 0;
   return finished;
+}
+
+bool SaveCampaignWindows(const olvenar::CampaignWindowServices& services,
+                         const QString& outFolder) {
+  olvenar::TfmFileCamp file(services);
+  bool saved = Save(file, outFolder + QStringLiteral("/editor-file.png"));
+  olvenar::TfmTextCamp card(services);
+  saved = Save(card, outFolder + QStringLiteral("/editor-vcard.png")) && saved;
+  olvenar::TfmPromoCamp promotion(services);
+  promotion.edMessage->setText(QStringLiteral("Half price on every second coffee"));
+  saved = Save(promotion, outFolder + QStringLiteral("/editor-promotion.png")) && saved;
+  olvenar::TfmWizard wizard(services);
+  wizard.ContentTypes[olvenar::ctPromotion]->setChecked(true);
+  for (int page = olvenar::TfmWizard::pgWelcome; page <= olvenar::TfmWizard::pgFinish; ++page) {
+    wizard.pcWizard->setCurrentIndex(page);
+    saved = Save(wizard, outFolder + QStringLiteral("/wizard-page-%1.png").arg(page)) && saved;
+  }
+  return saved;
 }
 
 int Run(int argc, char** argv) {
@@ -88,6 +113,7 @@ int Run(int argc, char** argv) {
     std::cerr << "the demo phones did not finish in time; the picture shows where it stands\n";
   saved = Save(window, outFolder + QStringLiteral("/main-sending.png")) && saved;
   window.Controller().acSenderStop();
+  saved = SaveCampaignWindows({connection, strings, boxes}, outFolder) && saved;
   return saved ? 0 : 1;
 }
 
