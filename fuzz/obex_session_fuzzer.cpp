@@ -14,7 +14,7 @@
 
 namespace {
 
-using qmb::testing::FedOBEXClient;
+using olvenar::testing::FedOBEXClient;
 
 // Every request carries its own length, and at most the 16-bit most.
 void CheckWritten(FedOBEXClient& client) {

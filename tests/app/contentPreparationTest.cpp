@@ -13,13 +13,10 @@
 #include "jpegCodec.h"
 #include "preparedFiles.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
 using namespace olvenar::db;
-using namespace olvenar::db::testing;
-using test::ReadBytes;
-using test::WriteBytes;
 
 // XDG_DATA_HOME pointed at a fresh folder with the radio folders made, as at start-up.
 class WorkFolders {
@@ -39,7 +36,7 @@ class WorkFolders {
 
  private:
   QTemporaryDir home_;
-  test::ScopedVariable dataHome_{"XDG_DATA_HOME", home_.path().toUtf8()};
+  ScopedVariable dataHome_{"XDG_DATA_HOME", home_.path().toUtf8()};
 };
 
 constexpr const char* kPhone = "(00:1A:2B:3C:4D:5E)";
@@ -214,4 +211,4 @@ TEST_F(ContentPreparationTest, CouponForAPhoneTheDatabaseDoesNotKnowFails) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

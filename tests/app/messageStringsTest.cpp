@@ -7,11 +7,8 @@
 #include "fileHelpers.h"
 #include "iniFile.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
-
-using test::ReadBytes;
-using test::WriteBytes;
 
 class MessageStringsTest : public ::testing::Test {
  protected:
@@ -160,4 +157,4 @@ TEST_F(MessageStringsTest, YesNoTextsFollowTheLanguage) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

@@ -7,7 +7,10 @@
 #include "core/qmbSink.h"
 #include "core/qmbVirtualLoop.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 class VirtualLoopTest : public ::testing::Test {
@@ -117,4 +120,4 @@ TEST_F(VirtualLoopTest, DestroyingTheLoopStopsWorkersBlockedOnTime) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -9,7 +9,10 @@
 #include "obex/qmbOBEXResponses.h"
 #include "qmbOBEXTestHelpers.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 const std::string kVCardType = AsciiHex("text/x-vcard") + "00";
@@ -284,4 +287,4 @@ TEST(OBEXResponses, PacketLengthIsReadOnceTheFrameArrived) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

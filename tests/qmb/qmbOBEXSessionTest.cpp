@@ -8,7 +8,10 @@
 #include "core/qmbVirtualLoop.h"
 #include "qmbOBEXTestHelpers.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -606,4 +609,4 @@ TEST_F(OBEXSessionTest, AnInvalidHexadecimalTargetRaisesAndLeavesTheSessionIdle)
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -9,7 +9,10 @@
 #include "StackFixture.h"
 #include "qmbOBEXTestHelpers.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -173,4 +176,4 @@ TEST_F(OBEXTransportTest, UnloadingTheLibraryEndsAPendingPut) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -13,12 +13,8 @@
 #include "guiTestDoubles.h"
 #include "secretStore.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
-
-using olvenar::db::testing::TempFolder;
-using testing::FakeSecrets;
-using testing::TempHome;
 
 // Every test gets its own config and data folders, so the user's own are never touched.
 class AppSettingsTest : public ::testing::Test {
@@ -223,4 +219,4 @@ TEST_F(AppSettingsTest, PasswordsGoToTheCredentialsFileThroughTheSettings) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

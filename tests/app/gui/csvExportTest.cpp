@@ -14,11 +14,9 @@
 #include "fileHelpers.h"
 #include "messageBoxes.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
-using test::ReadBytes;
-using test::WriteBytes;
 using ::testing::_;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
@@ -138,4 +136,4 @@ TEST_F(CsvFileTest, CancelledDialogWritesNothing) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

@@ -17,13 +17,8 @@
 #include "messageBoxes.h"
 #include "messageStrings.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
-
-using olvenar::db::testing::TempFolder;
-using testing::FakeBoxes;
-using testing::FakeSecrets;
-using testing::TempHome;
 
 class DbSettingsDialogTest : public ::testing::Test {
  protected:
@@ -126,4 +121,4 @@ TEST_F(DbSettingsDialogTest, AFileThatCannotBeCreatedKeepsTheDialogOpenAndSavesN
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

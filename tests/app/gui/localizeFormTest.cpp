@@ -21,11 +21,8 @@
 #include "iniFile.h"
 #include "messageStrings.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
-
-using test::ReadBytes;
-using test::WriteBytes;
 
 // A small main window with the kinds of objects a real window holds, named as a real one is.
 struct TestForm {
@@ -190,4 +187,4 @@ TEST_F(LocalizeFormTest, OtherLanguageSectionIsUsedAndCompleted) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

@@ -65,7 +65,7 @@ class FakeDialogs : public MainWindowDialogs {
   std::vector<std::pair<CampaignType, std::int32_t>> edits;
 };
 
-class MainWindowTest : public olvenar::db::testing::CampaignDatabaseTest {
+class MainWindowTest : public CampaignDatabaseTest {
  protected:
   void SetUp() override {
     // The suite shares one database: each test starts without campaigns.
@@ -106,7 +106,7 @@ class MainWindowTest : public olvenar::db::testing::CampaignDatabaseTest {
   QString LanguageFile() const { return home.filePath(Q("langs.dat")); }
 
   QTemporaryDir home;
-  test::ScopedVariable dataHome{"XDG_DATA_HOME", QFile::encodeName(home.path())};
+  ScopedVariable dataHome{"XDG_DATA_HOME", QFile::encodeName(home.path())};
   qmb::VirtualLoop loop;
   qmb::ScopedEventLoop scope{loop};
   std::unique_ptr<qmb::TqmbSimAir> air;
@@ -117,7 +117,7 @@ class MainWindowTest : public olvenar::db::testing::CampaignDatabaseTest {
 };
 
 TEST_F(MainWindowTest, ListsCampaignsAndDongles) {
-  olvenar::db::CampaignRecord unknown = olvenar::db::testing::FileCampaign("Odd one");
+  olvenar::db::CampaignRecord unknown = FileCampaign("Odd one");
   unknown.Type = 7;
   AddCampaign(transaction, unknown);
   AddFileCampaign("Spring offer");
@@ -184,7 +184,7 @@ TEST_F(MainWindowTest, KeepsACampaignARadioIsSending) {
   const std::int32_t running = AddFileCampaign("Running");
   const std::int32_t idle = AddFileCampaign("Spare");
   // The campaign after the previous one: "Running".
-  olvenar::db::LockCampaign(transaction, running - 1, olvenar::db::testing::kRadio);
+  olvenar::db::LockCampaign(transaction, running - 1, kRadio);
   transaction.Commit();
   Open();
   QTreeWidget* campaigns = List("lvCampaigns");

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
 TEST(FourPartVersionTest, PadsOrRejects) {
@@ -112,4 +112,4 @@ TEST_F(SplashWindowTest, LinksTurnBoldUnderTheMouseAndOpenTheirOwnText) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

@@ -9,7 +9,10 @@
 #include "core/qmbSink.h"
 #include "qt/qmbQtEventLoop.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 class QtEventLoopTest : public ::testing::Test {
@@ -76,4 +79,4 @@ TEST_F(QtEventLoopTest, ClosingASinkReleasesAWorkerBlockedInSend) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

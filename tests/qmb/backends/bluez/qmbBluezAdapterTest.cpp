@@ -3,7 +3,10 @@
 #include "core/qmbErrors.h"
 #include "qmbBluezFixture.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 TEST_F(BluezBackendTest, AdapterComingGoingAndPoweringArePostedAsStackChanges) {
@@ -144,4 +147,4 @@ TEST_F(BluezBackendTest, ClosedBackendServesNothingUntilOpenedAgain) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

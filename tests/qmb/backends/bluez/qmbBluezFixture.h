@@ -19,7 +19,9 @@
 #include "core/qmbVirtualLoop.h"
 #include "qmbBluezMock.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
 
 inline TqmbBdAddr Addr(const std::string& text) {
   return qmbStringToAddress("(" + text + ")");
@@ -80,4 +82,4 @@ class BluezBackendTest : public ::testing::Test {
   std::shared_ptr<TqmbBluezBackend> backend;
 };
 
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -1,6 +1,9 @@
 #include "qmbBluezFixture.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 constexpr Milliseconds kEightUnits{8 * 1280};
@@ -99,4 +102,4 @@ TEST_F(BluezBackendTest, RemoteNameAndClassComeFromTheDevicesTheDaemonKnows) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace qmb {
+namespace olvenar::testing {
 
 namespace {
 
@@ -338,4 +338,4 @@ std::string TqmbBluezMock::GetString(const std::string& path, const char* interf
   return text;
 }
 
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace qmb {
+namespace olvenar::testing {
 
 class TqmbBluezMock {
  public:
@@ -71,4 +71,4 @@ class TqmbBluezMock {
   sd_bus* control_ = nullptr;
 };
 
-}  // namespace qmb
+}  // namespace olvenar::testing

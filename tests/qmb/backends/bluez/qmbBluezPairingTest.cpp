@@ -4,7 +4,10 @@
 #include "core/qmbErrors.h"
 #include "qmbBluezFixture.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 constexpr const char* kPhone = "AA:00:00:00:00:01";
@@ -158,4 +161,4 @@ TEST_F(BluezPairingTest, UnpairMakesTheDaemonForgetTheDevice) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -9,7 +9,10 @@
 #include "sender/qmbProximityDevice.h"
 #include "stack/qmbAPI.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -249,4 +252,4 @@ TEST_F(ProximityDeviceTest, AJobThatCannotConnectStaysIdleAndReportsNothing) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -3,7 +3,10 @@
 #include "SimWire.h"
 #include "backends/sim/qmbSimInbox.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -89,4 +92,4 @@ TEST(SimInbox, AnEmptyObjectIsStoredAsAnEmptyFile) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

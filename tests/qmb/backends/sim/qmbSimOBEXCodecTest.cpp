@@ -3,7 +3,10 @@
 #include "SimWire.h"
 #include "backends/sim/qmbSimOBEXCodec.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -71,4 +74,4 @@ TEST(SimOBEXResponses, CarryTheirLengthAndTheConnectParameters) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

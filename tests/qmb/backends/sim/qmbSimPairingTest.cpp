@@ -3,7 +3,10 @@
 #include "SimAirFixture.h"
 #include "core/qmbErrors.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 struct PairingCase {
@@ -61,4 +64,4 @@ TEST_F(SimAirFixture, UnpairForgetsOnlyWhatThisRadioKnows) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -10,7 +10,10 @@
 #include "backends/sim/qmbSimPushServers.h"
 #include "core/qmbErrors.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -379,4 +382,4 @@ TEST(SimPushServers, MorePhonesThanTheProcessMayOpenFilesForAreRefusedUpFront) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

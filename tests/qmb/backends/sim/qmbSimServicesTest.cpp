@@ -5,7 +5,10 @@
 #include "backends/sim/qmbSimRecords.h"
 #include "stack/qmbSDPParser.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using ::testing::ElementsAreArray;
@@ -135,4 +138,4 @@ INSTANTIATE_TEST_SUITE_P(
                {}}));
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing
