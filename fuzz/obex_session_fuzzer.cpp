@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "OBEXClientFixture.h"
 #include "core/qmbExceptions.h"
 #include "core/qmbVirtualLoop.h"
-#include "qmbOBEXTestHelpers.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 
 #include "CampaignFixture.h"
+#include "FileFixture.h"
 #include "contentError.h"
 #include "contentFolders.h"
 #include "contentPreparation.h"
-#include "fileHelpers.h"
 #include "jpegCodec.h"
 #include "preparedFiles.h"
 

@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "fileHelpers.h"
+#include "FileFixture.h"
 
 namespace olvenar::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include "FileFixture.h"
 #include "dataFolder.h"
-#include "fileHelpers.h"
 #include "messageStrings.h"
 
 namespace olvenar::testing {

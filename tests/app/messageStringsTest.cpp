@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "fileHelpers.h"
+#include "FileFixture.h"
 #include "iniFile.h"
 
 namespace olvenar::testing {

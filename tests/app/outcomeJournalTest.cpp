@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "fileHelpers.h"
+#include "FileFixture.h"
 #include "outcomeJournal.h"
 
 namespace olvenar::testing {

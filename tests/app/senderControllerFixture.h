@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "CampaignFixture.h"
-#include "SimWire.h"
+#include "FileFixture.h"
+#include "SimWireFixture.h"
 #include "backends/sim/qmbSimAir.h"
 #include "contentFolders.h"
 #include "core/qmbVirtualLoop.h"
 #include "dbStatement.h"
-#include "fileHelpers.h"
 #include "messageStrings.h"
 #include "senderController.h"
 #include "senderView.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "LoopbackProxyFixture.h"
 #include "ServerFixture.h"
-#include "loopbackProxy.h"
 #include "outcomeJournal.h"
 #include "senderControllerFixture.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "OBEXClientFixture.h"
 #include "core/qmbExceptions.h"
 #include "obex/qmbOBEXPacket.h"
 #include "obex/qmbOBEXRequests.h"
 #include "obex/qmbOBEXResponses.h"
-#include "qmbOBEXTestHelpers.h"
 
 namespace olvenar::testing {
 

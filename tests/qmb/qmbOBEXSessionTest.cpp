@@ -4,9 +4,9 @@
 
 #include <sstream>
 
+#include "OBEXClientFixture.h"
 #include "core/qmbExceptions.h"
 #include "core/qmbVirtualLoop.h"
-#include "qmbOBEXTestHelpers.h"
 
 namespace olvenar::testing {
 

@@ -6,8 +6,8 @@
 
 #include <sstream>
 
+#include "OBEXClientFixture.h"
 #include "StackFixture.h"
-#include "qmbOBEXTestHelpers.h"
 
 namespace olvenar::testing {
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "SimWire.h"
+#include "SimWireFixture.h"
 #include "sendJob.h"
 #include "sendOptions.h"
 

@@ -10,7 +10,7 @@
 
 #include "DatabaseFixture.h"
 #include "appSettings.h"
-#include "guiTestDoubles.h"
+#include "fakeDesktop.h"
 #include "secretStore.h"
 
 namespace olvenar::testing {

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "fileHelpers.h"
+#include "FileFixture.h"
 #include "messageBoxes.h"
 
 namespace olvenar::testing {

@@ -13,7 +13,7 @@
 #include "databaseLogin.h"
 #include "dbSchemaUpgrade.h"
 #include "dbSettingsDialog.h"
-#include "guiTestDoubles.h"
+#include "fakeDesktop.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
 

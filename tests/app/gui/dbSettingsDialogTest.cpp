@@ -13,7 +13,7 @@
 #include "DatabaseFixture.h"
 #include "appSettings.h"
 #include "dbSettingsDialog.h"
-#include "guiTestDoubles.h"
+#include "fakeDesktop.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
 

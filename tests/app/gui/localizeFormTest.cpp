@@ -17,7 +17,7 @@
 
 #include <memory>
 
-#include "fileHelpers.h"
+#include "FileFixture.h"
 #include "iniFile.h"
 #include "messageStrings.h"
 

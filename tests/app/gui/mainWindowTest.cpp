@@ -15,13 +15,13 @@
 #include <deque>
 
 #include "CampaignFixture.h"
-#include "SimWire.h"
+#include "FileFixture.h"
+#include "SimWireFixture.h"
 #include "backends/sim/qmbSimAir.h"
 #include "contentFolders.h"
 #include "core/qmbVirtualLoop.h"
 #include "dbSender.h"
-#include "fileHelpers.h"
-#include "guiTestDoubles.h"
+#include "fakeDesktop.h"
 #include "iniFile.h"
 #include "mainWindowDialogs.h"
 #include "messageBoxes.h"

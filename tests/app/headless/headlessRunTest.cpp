@@ -20,14 +20,14 @@
 
 #include "CampaignFixture.h"
 #include "DatabaseFixture.h"
+#include "LoopbackProxyFixture.h"
 #include "ServerFixture.h"
 #include "contentPreparation.h"
 #include "dbCampaigns.h"
 #include "dbDeviceLists.h"
 #include "dbStatement.h"
-#include "headlessRunScenario.h"
+#include "headlessRunFixture.h"
 #include "jpegCodec.h"
-#include "loopbackProxy.h"
 
 namespace olvenar::testing {
 namespace {

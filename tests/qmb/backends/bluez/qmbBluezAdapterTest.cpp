@@ -1,7 +1,7 @@
 #include <cstdlib>
 
+#include "BluezFixture.h"
 #include "core/qmbErrors.h"
-#include "qmbBluezFixture.h"
 
 namespace olvenar::testing {
 

@@ -1,8 +1,8 @@
 #include <mutex>
 #include <tuple>
 
+#include "BluezFixture.h"
 #include "core/qmbErrors.h"
-#include "qmbBluezFixture.h"
 
 namespace olvenar::testing {
 
@@ -45,7 +45,7 @@ class BluezPairingTest : public BluezBackendTest {
 
 TEST_F(BluezPairingTest, PairSucceedsAndThenFindsTheDeviceAlreadyPaired) {
   EXPECT_EQ(backend->Pair(phone, "1234"), QMB_SUCCESS);
-  EXPECT_TRUE(mock->GetBool(TqmbBluezMock::DevicePath("hci0", kPhone), kDevice1, "Paired"));
+  EXPECT_TRUE(mock->GetBool(FakeBluezDaemon::DevicePath("hci0", kPhone), kDevice1, "Paired"));
   EXPECT_EQ(backend->Pair(phone, "1234"), QMB_ALREADY_PAIRED);
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "SimAirFixture.h"
-#include "SimWire.h"
+#include "SimWireFixture.h"
 #include "core/qmbErrors.h"
 #include "sender/qmbProximityDevice.h"
 #include "stack/qmbAPI.h"

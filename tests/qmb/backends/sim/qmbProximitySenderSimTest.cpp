@@ -10,7 +10,7 @@
 #include <map>
 
 #include "SimAirFixture.h"
-#include "SimWire.h"
+#include "SimWireFixture.h"
 #include "StackFixture.h"
 #include "core/qmbErrors.h"
 #include "sender/qmbProximitySender.h"

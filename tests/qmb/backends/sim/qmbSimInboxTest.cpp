@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "SimWire.h"
+#include "SimWireFixture.h"
 #include "backends/sim/qmbSimInbox.h"
 
 namespace olvenar::testing {

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "SimWire.h"
+#include "SimWireFixture.h"
 #include "backends/sim/qmbSimOBEXCodec.h"
 
 namespace olvenar::testing {

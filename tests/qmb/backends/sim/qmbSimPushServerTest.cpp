@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "SimAirFixture.h"
-#include "SimWire.h"
+#include "SimWireFixture.h"
 #include "backends/sim/qmbSimPushServers.h"
 #include "core/qmbErrors.h"
 

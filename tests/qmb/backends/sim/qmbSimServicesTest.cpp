@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "SimAirFixture.h"
-#include "SimWire.h"
+#include "SimWireFixture.h"
 #include "backends/sim/qmbSimRecords.h"
 #include "stack/qmbSDPParser.h"
 

@@ -5,9 +5,9 @@
 #include <random>
 #include <sstream>
 
-#include "ObexTestServer.h"
+#include "ObexTestServerFixture.h"
 #include "SimAirFixture.h"
-#include "SimWire.h"
+#include "SimWireFixture.h"
 #include "obex/qmbOPPClient.h"
 #include "stack/qmbAPI.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "DatabaseFixture.h"
-#include "fileHelpers.h"
+#include "FileFixture.h"
 #include "messageBoxes.h"
 #include "secretStore.h"
 

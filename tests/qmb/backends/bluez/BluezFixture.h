@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "FakeBluezDaemon.h"
 #include "backends/bluez/qmbBluezBackend.h"
 #include "core/qmbFuncs.h"
 #include "core/qmbMessages.h"
 #include "core/qmbSink.h"
 #include "core/qmbVirtualLoop.h"
-#include "qmbBluezMock.h"
 
 namespace olvenar::testing {
 
@@ -32,9 +32,9 @@ class BluezBackendTest : public ::testing::Test {
   using Change = std::pair<std::intptr_t, std::intptr_t>;  // a stack change: stack + 1, usable
 
   void SetUp() override {
-    const std::string missing = TqmbBluezMock::MissingTool();
+    const std::string missing = FakeBluezDaemon::MissingTool();
     if (!missing.empty()) GTEST_SKIP() << missing;
-    mock = std::make_unique<TqmbBluezMock>();
+    mock = std::make_unique<FakeBluezDaemon>();
     mock->StartDaemon();
   }
 
@@ -67,7 +67,7 @@ class BluezBackendTest : public ::testing::Test {
 
   static constexpr const char* kAdapter1 = "org.bluez.Adapter1";
   static constexpr const char* kDevice1 = "org.bluez.Device1";
-  const std::string hci0 = TqmbBluezMock::AdapterPath("hci0");
+  const std::string hci0 = FakeBluezDaemon::AdapterPath("hci0");
 
   // Declared before the loop: a worker the loop stops last may still write them.
   std::optional<std::vector<TqmbBdAddr>> found;
@@ -78,7 +78,7 @@ class BluezBackendTest : public ::testing::Test {
   TqmbSinkPtr loaderSink = TqmbSink::Create([this](const TqmbMessage& message) {
     if (message.Msg == QMB_STACK_CHANGED) changes.emplace_back(message.WParam, message.LParam);
   });
-  std::unique_ptr<TqmbBluezMock> mock;
+  std::unique_ptr<FakeBluezDaemon> mock;
   std::shared_ptr<TqmbBluezBackend> backend;
 };
 
