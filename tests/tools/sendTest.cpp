@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "SimWireFixture.h"
+#include "core/qmbErrors.h"
 #include "sendJob.h"
 #include "sendOptions.h"
 
@@ -59,7 +60,7 @@ TEST(ParseSendOptions, AcceptsTheOptionsAndFilesAndExplainsMistakes) {
 
 TEST(ResultLine, GivesTheCodeAndItsText) {
   EXPECT_EQ(ResultLine(0), "result 0");
-  EXPECT_EQ(ResultLine(117), "result 117 Forbidden.");
+  EXPECT_EQ(ResultLine(qmb::QMB_OBEX_FORBIDDEN), "result 117 Forbidden.");
 }
 
 struct SendRun {

@@ -68,14 +68,16 @@ TEST_P(BluezPairFailureTest, DaemonErrorsBecomePairingResults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, BluezPairFailureTest,
-    ::testing::Values(PairFailureCase{"org.bluez.Error.AuthenticationFailed Failed", 31},
-                      PairFailureCase{"org.bluez.Error.AuthenticationRejected Rejected", 31},
-                      PairFailureCase{"org.bluez.Error.AuthenticationCanceled Canceled", 32},
-                      PairFailureCase{"org.bluez.Error.NotAuthorized Not authorized", 33},
-                      PairFailureCase{"org.bluez.Error.Failed Access denied", 33},
-                      PairFailureCase{"org.bluez.Error.Failed Page timeout", 2},
-                      PairFailureCase{"org.bluez.Error.ConnectionAttemptFailed Page Timeout", 2},
-                      PairFailureCase{"org.bluez.Error.AuthenticationTimeout Timeout", 2}));
+    ::testing::Values(
+        PairFailureCase{"org.bluez.Error.AuthenticationFailed Failed", QMB_AUTHENTICATION_FAILED},
+        PairFailureCase{"org.bluez.Error.AuthenticationRejected Rejected",
+                        QMB_AUTHENTICATION_FAILED},
+        PairFailureCase{"org.bluez.Error.AuthenticationCanceled Canceled", QMB_CANCELLED_BY_USER},
+        PairFailureCase{"org.bluez.Error.NotAuthorized Not authorized", QMB_ACCESS_DENIED},
+        PairFailureCase{"org.bluez.Error.Failed Access denied", QMB_ACCESS_DENIED},
+        PairFailureCase{"org.bluez.Error.Failed Page timeout", QMB_INTERNAL_ERROR},
+        PairFailureCase{"org.bluez.Error.ConnectionAttemptFailed Page Timeout", QMB_INTERNAL_ERROR},
+        PairFailureCase{"org.bluez.Error.AuthenticationTimeout Timeout", QMB_INTERNAL_ERROR}));
 
 struct PinCase {
   const char* pin;       // given to Pair
