@@ -8,13 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "OBEXClientFixture.h"
 #include "core/qmbExceptions.h"
 #include "core/qmbVirtualLoop.h"
-#include "qmbOBEXTestHelpers.h"
 
 namespace {
 
-using qmb::testing::FedOBEXClient;
+using olvenar::testing::FedOBEXClient;
 
 // Every request carries its own length, and at most the 16-bit most.
 void CheckWritten(FedOBEXClient& client) {

@@ -14,12 +14,12 @@ constexpr std::string_view quCampaigns =
     "from  CAMPAIGNS order by CAMPAIGNS_NAME;";
 constexpr std::string_view quDeleteCamp = "delete from CAMPAIGNS where (CAMPAIGNS_ID = :ID);";
 constexpr std::string_view quGetCampName =
-    "select campaigns_name from campaigns where (campaigns_id = :id);";
+    "select CAMPAIGNS_NAME from CAMPAIGNS where (CAMPAIGNS_ID = :ID);";
 constexpr std::string_view quGetCampaignParam =
-    "select campaigns_type, campaigns_file_name, campaigns_data, campaigns_valign, "
-    "campaigns_halign, campaigns_use_coupon, campaigns_message, campaigns_font_name, "
-    "campaigns_font_size, campaigns_font_style, campaigns_font_color from campaigns where "
-    "campaigns_id = :id;";
+    "select CAMPAIGNS_TYPE, CAMPAIGNS_FILE_NAME, CAMPAIGNS_DATA, CAMPAIGNS_VALIGN, "
+    "CAMPAIGNS_HALIGN, CAMPAIGNS_USE_COUPON, CAMPAIGNS_MESSAGE, CAMPAIGNS_FONT_NAME, "
+    "CAMPAIGNS_FONT_SIZE, CAMPAIGNS_FONT_STYLE, CAMPAIGNS_FONT_COLOR from CAMPAIGNS where "
+    "CAMPAIGNS_ID = :ID;";
 constexpr std::string_view quGetCamp =
     "select CAMPAIGNS_NAME, CAMPAIGNS_SCHEDULE, CAMPAIGNS_START_DATE, CAMPAIGNS_START_TIME, "
     "CAMPAIGNS_END_DATE, CAMPAIGNS_END_TIME, CAMPAIGNS_TYPE, CAMPAIGNS_ENABLED, "
@@ -131,14 +131,14 @@ void DeleteCampaign(Transaction& transaction, std::int32_t id) {
 
 std::optional<std::string> GetCampaignName(Transaction& transaction, std::int32_t id) {
   Statement statement(transaction, quGetCampName);
-  statement.Set("id", id);
+  statement.Set("ID", id);
   return detail::ReadFirst(statement,
                            [](const Row& row) { return row.Get<std::string>("CAMPAIGNS_NAME"); });
 }
 
 std::optional<CampaignContent> GetCampaignContent(Transaction& transaction, std::int32_t id) {
   Statement statement(transaction, quGetCampaignParam);
-  statement.Set("id", id);
+  statement.Set("ID", id);
   return detail::ReadFirst(statement, [](const Row& row) {
     return CampaignContent{row.Get<std::int16_t>("CAMPAIGNS_TYPE"),
                            row.Get<std::string>("CAMPAIGNS_FILE_NAME"),

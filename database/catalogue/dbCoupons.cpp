@@ -10,20 +10,20 @@ namespace olvenar::db {
 namespace {
 
 constexpr std::string_view quCheck =
-    "select processed_id, campaigns_name, PROCESSED_DATE_TIME, devices_mac, devices_name, "
+    "select PROCESSED_ID, CAMPAIGNS_NAME, PROCESSED_DATE_TIME, DEVICES_MAC, DEVICES_NAME, "
     "PROCESSED_VALID_TO from PROCESSED, CAMPAIGNS, DEVICES\n"
-    "where (CAMPAIGNS_ID = PROCESSED_CAMPAIGNS_ID) and (devices_id = PROCESSED_DEVICES_ID) and "
-    "(PROCESSED_COUPON = :coupon);";
+    "where (CAMPAIGNS_ID = PROCESSED_CAMPAIGNS_ID) and (DEVICES_ID = PROCESSED_DEVICES_ID) and "
+    "(PROCESSED_COUPON = :COUPON);";
 constexpr std::string_view quUse =
-    "update processed set processed_valid_to = 0 where "
-    "processed_id = :id;";
+    "update PROCESSED set PROCESSED_VALID_TO = 0 where "
+    "PROCESSED_ID = :ID;";
 
 }  // namespace
 
 std::optional<CouponRecord> CheckCoupon(Transaction& transaction, CouponCode coupon) {
   Statement statement(transaction, quCheck);
   // The column holds the coupon's 32 bits as a signed integer.
-  statement.Set("coupon", static_cast<std::int32_t>(coupon));
+  statement.Set("COUPON", static_cast<std::int32_t>(coupon));
   return detail::ReadFirst(statement, [](const Row& row) {
     return CouponRecord{row.Get<std::int32_t>("PROCESSED_ID"),
                         row.Get<std::string>("CAMPAIGNS_NAME"),
@@ -35,7 +35,7 @@ std::optional<CouponRecord> CheckCoupon(Transaction& transaction, CouponCode cou
 }
 
 void UseCoupon(Transaction& transaction, std::int32_t processedId) {
-  Statement(transaction, quUse).Set("id", processedId).Execute();
+  Statement(transaction, quUse).Set("ID", processedId).Execute();
 }
 
 }  // namespace olvenar::db

@@ -8,45 +8,45 @@ namespace olvenar::db {
 namespace {
 
 constexpr std::string_view kAcceptedQuery =
-    "select processed_id, processed_date_time, devices_mac, devices_name,   processed_coupon, "
-    "processed_valid_to\n"
-    "from processed, devices\n"
-    "where (processed_campaigns_id = :id) and (devices_id\n"
-    " = processed_devices_id)";
+    "select PROCESSED_ID, PROCESSED_DATE_TIME, DEVICES_MAC, DEVICES_NAME,   PROCESSED_COUPON, "
+    "PROCESSED_VALID_TO\n"
+    "from PROCESSED, DEVICES\n"
+    "where (PROCESSED_CAMPAIGNS_ID = :ID) and (DEVICES_ID\n"
+    " = PROCESSED_DEVICES_ID)";
 constexpr std::string_view kRejectedQuery =
-    "select rejected_id, devices_mac, devices_name,   rejected_attempt\n"
-    ", devices_last_time \n"
-    "from rejected, devices\n"
-    "where (rejected_campaigns_id = :id) and (devices_id\n"
-    " = rejected_devices_id)";
+    "select REJECTED_ID, DEVICES_MAC, DEVICES_NAME,   REJECTED_ATTEMPT\n"
+    ", DEVICES_LAST_TIME \n"
+    "from REJECTED, DEVICES\n"
+    "where (REJECTED_CAMPAIGNS_ID = :ID) and (DEVICES_ID\n"
+    " = REJECTED_DEVICES_ID)";
 constexpr std::string_view kIgnoredQuery =
-    "select ignored_id, devices_mac, devices_name,  ignored_attempt\n"
-    ", devices_last_time \n"
-    "from ignored, devices\n"
-    "where (ignored_campaigns_id = :id) and (devices_id\n"
-    " = ignored_devices_id)";
+    "select IGNORED_ID, DEVICES_MAC, DEVICES_NAME,  IGNORED_ATTEMPT\n"
+    ", DEVICES_LAST_TIME \n"
+    "from IGNORED, DEVICES\n"
+    "where (IGNORED_CAMPAIGNS_ID = :ID) and (DEVICES_ID\n"
+    " = IGNORED_DEVICES_ID)";
 constexpr std::string_view kTemporaryBlackListQuery =
-    "select work_black_list_id, devices_mac, devices_name, work_black_list_date_time \n"
-    "from work_black_list, devices\n"
-    "where (work_black_list_campaigns_id = :id) and (devices_id\n"
-    " = work_black_list_devices_id) order by devices_mac;";
+    "select WORK_BLACK_LIST_ID, DEVICES_MAC, DEVICES_NAME, WORK_BLACK_LIST_DATE_TIME \n"
+    "from WORK_BLACK_LIST, DEVICES\n"
+    "where (WORK_BLACK_LIST_CAMPAIGNS_ID = :ID) and (DEVICES_ID\n"
+    " = WORK_BLACK_LIST_DEVICES_ID) order by DEVICES_MAC;";
 constexpr std::string_view kCampaignLogQuery =
-    "select devices_mac, devices_name, history_date_time, history_result \n"
-    "from history, devices\n"
-    "where (history_campaigns_id = :id) and (devices_id\n"
-    " = history_devices_id)";
+    "select DEVICES_MAC, DEVICES_NAME, HISTORY_DATE_TIME, HISTORY_RESULT \n"
+    "from HISTORY, DEVICES\n"
+    "where (HISTORY_CAMPAIGNS_ID = :ID) and (DEVICES_ID\n"
+    " = HISTORY_DEVICES_ID)";
 
 constexpr std::array<std::string_view, 4> kDeleteStatements{
-    "delete from processed where processed_id = :id;",
-    "delete from rejected where rejected_id = :id;", "delete from ignored where ignored_id = :id;",
-    "delete from work_black_list where work_black_list_id = :id;"};
+    "delete from PROCESSED where PROCESSED_ID = :ID;",
+    "delete from REJECTED where REJECTED_ID = :ID;", "delete from IGNORED where IGNORED_ID = :ID;",
+    "delete from WORK_BLACK_LIST where WORK_BLACK_LIST_ID = :ID;"};
 
 std::vector<RetriedDevice> RetriedDevices(Transaction& transaction, std::string_view query,
                                           std::string_view table, std::int32_t campaignId,
                                           std::span<const std::string_view> sortNames,
                                           Ordering ordering) {
   Statement statement(transaction, OrderedQuery(query, sortNames, ordering));
-  statement.Set("id", campaignId);
+  statement.Set("ID", campaignId);
   const std::string id = std::string(table) + "_ID";
   const std::string attempt = std::string(table) + "_ATTEMPT";
   return detail::ReadAll(statement, [&](const Row& row) {
@@ -61,7 +61,7 @@ std::vector<RetriedDevice> RetriedDevices(Transaction& transaction, std::string_
 std::vector<AcceptedDevice> AcceptedDevices(Transaction& transaction, std::int32_t campaignId,
                                             Ordering ordering) {
   Statement statement(transaction, OrderedQuery(kAcceptedQuery, kAcceptedSortNames, ordering));
-  statement.Set("id", campaignId);
+  statement.Set("ID", campaignId);
   return detail::ReadAll(statement, [](const Row& row) {
     const std::optional<std::int32_t> coupon = row.Optional<std::int32_t>("PROCESSED_COUPON");
     return AcceptedDevice{
@@ -89,7 +89,7 @@ std::vector<RetriedDevice> IgnoredDevices(Transaction& transaction, std::int32_t
 std::vector<TemporarilyBlackListedDevice> TemporaryBlackList(Transaction& transaction,
                                                              std::int32_t campaignId) {
   Statement statement(transaction, kTemporaryBlackListQuery);
-  statement.Set("id", campaignId);
+  statement.Set("ID", campaignId);
   return detail::ReadAll(statement, [](const Row& row) {
     return TemporarilyBlackListedDevice{
         row.Get<std::int32_t>("WORK_BLACK_LIST_ID"), row.Get<std::string>("DEVICES_MAC"),
@@ -101,7 +101,7 @@ std::vector<CampaignLogEntry> CampaignLog(Transaction& transaction, std::int32_t
                                           Ordering ordering) {
   Statement statement(transaction,
                       OrderedQuery(kCampaignLogQuery, kCampaignLogSortNames, ordering));
-  statement.Set("id", campaignId);
+  statement.Set("ID", campaignId);
   return detail::ReadAll(statement, [](const Row& row) {
     return CampaignLogEntry{
         row.Get<std::string>("DEVICES_MAC"), row.Get<std::string>("DEVICES_NAME"),
@@ -111,7 +111,7 @@ std::vector<CampaignLogEntry> CampaignLog(Transaction& transaction, std::int32_t
 
 void DeleteReportRow(Transaction& transaction, DeviceReport report, std::int32_t id) {
   Statement(transaction, kDeleteStatements[static_cast<std::size_t>(report)])
-      .Set("id", id)
+      .Set("ID", id)
       .Execute();
 }
 

@@ -49,13 +49,13 @@ struct CampaignLogEntry {
 
 // Sort names by column tag.
 inline constexpr std::array<std::string_view, 5> kAcceptedSortNames{
-    "devices_mac", "devices_name", "processed_date_time", "processed_coupon", "processed_valid_to"};
+    "DEVICES_MAC", "DEVICES_NAME", "PROCESSED_DATE_TIME", "PROCESSED_COUPON", "PROCESSED_VALID_TO"};
 inline constexpr std::array<std::string_view, 4> kRejectedSortNames{
-    "devices_mac", "devices_name", "devices_last_time", "rejected_attempt"};
+    "DEVICES_MAC", "DEVICES_NAME", "DEVICES_LAST_TIME", "REJECTED_ATTEMPT"};
 inline constexpr std::array<std::string_view, 4> kIgnoredSortNames{
-    "devices_mac", "devices_name", "devices_last_time", "ignored_attempt"};
+    "DEVICES_MAC", "DEVICES_NAME", "DEVICES_LAST_TIME", "IGNORED_ATTEMPT"};
 inline constexpr std::array<std::string_view, 4> kCampaignLogSortNames{
-    "devices_mac", "devices_name", "history_date_time", "history_result"};
+    "DEVICES_MAC", "DEVICES_NAME", "HISTORY_DATE_TIME", "HISTORY_RESULT"};
 
 std::vector<AcceptedDevice> AcceptedDevices(Transaction& transaction, std::int32_t campaignId,
                                             Ordering ordering);

@@ -8,8 +8,8 @@ namespace olvenar::db {
 namespace {
 
 constexpr std::string_view quGetSettings =
-    "select settings_max_conn, settings_sleep, settings_disc_timeout, settings_connect_timeout, "
-    "settings_delay, settings_name, settings_max_per_dongle, settings_pin from settings;";
+    "select SETTINGS_MAX_CONN, SETTINGS_SLEEP, SETTINGS_DISC_TIMEOUT, SETTINGS_CONNECT_TIMEOUT, "
+    "SETTINGS_DELAY, SETTINGS_NAME, SETTINGS_MAX_PER_DONGLE, SETTINGS_PIN from SETTINGS;";
 constexpr std::string_view spLockCampaign = "execute procedure LOCK_CAMPAIGN(:PREV_ID, :MAC)";
 constexpr std::string_view spUnlockCampaign = "execute procedure UNLOCK_CAMPAIGN(:ID)";
 constexpr std::string_view spUnlockAllCampaigns = "execute procedure UNLOCK_ALL_CAMPAIGN(:MAC)";

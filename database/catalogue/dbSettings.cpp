@@ -12,15 +12,15 @@ namespace {
 constexpr std::string_view quGetSettings =
     "select SETTINGS_CONNECT_TIMEOUT, SETTINGS_DELAY, SETTINGS_DISC_TIMEOUT, SETTINGS_MAX_CONN, "
     "SETTINGS_NAME, SETTINGS_SLEEP, SETTINGS_USE_BL, SETTINGS_USE_WL, SETTINGS_MAX_PER_DONGLE, "
-    "settings_bl_timeout, settings_reject_retry, settings_ignore_retry, settings_pin from "
+    "SETTINGS_BL_TIMEOUT, SETTINGS_REJECT_RETRY, SETTINGS_IGNORE_RETRY, SETTINGS_PIN from "
     "SETTINGS;";
 constexpr std::string_view quSetSettings =
     "update SETTINGS set SETTINGS_CONNECT_TIMEOUT = :CONNECT_TIMEOUT, SETTINGS_DELAY = :DELAY, "
     "SETTINGS_DISC_TIMEOUT = :DISC_TIMEOUT, SETTINGS_MAX_CONN = :MAX_CONN, "
     "SETTINGS_NAME = :NAME, SETTINGS_SLEEP = :SLEEP, SETTINGS_USE_BL = :SETTINGS_USE_BL, "
     "SETTINGS_USE_WL = :SETTINGS_USE_WL, SETTINGS_MAX_PER_DONGLE = :SETTINGS_MAX_PER_DONGLE, "
-    "settings_bl_timeout = :settings_bl_timeout, settings_reject_retry = :settings_reject_retry, "
-    "settings_ignore_retry = :settings_ignore_retry, settings_pin = :settings_pin;";
+    "SETTINGS_BL_TIMEOUT = :SETTINGS_BL_TIMEOUT, SETTINGS_REJECT_RETRY = :SETTINGS_REJECT_RETRY, "
+    "SETTINGS_IGNORE_RETRY = :SETTINGS_IGNORE_RETRY, SETTINGS_PIN = :SETTINGS_PIN;";
 
 std::string NumberText(const Row& row, std::string_view column) {
   const std::optional<std::int64_t> number = row.Optional<std::int64_t>(column);
@@ -65,10 +65,10 @@ void SetSettings(Transaction& transaction, const EditableSettings& settings) {
       .Set("SETTINGS_USE_BL", Flag(settings.UseBlackList))
       .Set("SETTINGS_USE_WL", Flag(settings.UseWhiteList))
       .Set("SETTINGS_MAX_PER_DONGLE", settings.MaxPerDongle)
-      .Set("settings_bl_timeout", settings.BlTimeout)
-      .Set("settings_reject_retry", settings.RejectRetry)
-      .Set("settings_ignore_retry", settings.IgnoreRetry)
-      .Set("settings_pin", settings.Pin)
+      .Set("SETTINGS_BL_TIMEOUT", settings.BlTimeout)
+      .Set("SETTINGS_REJECT_RETRY", settings.RejectRetry)
+      .Set("SETTINGS_IGNORE_RETRY", settings.IgnoreRetry)
+      .Set("SETTINGS_PIN", settings.Pin)
       .Execute();
 }
 

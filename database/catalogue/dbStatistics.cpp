@@ -8,25 +8,25 @@ namespace olvenar::db {
 namespace {
 
 constexpr std::string_view kTotalLogQuery =
-    "select campaigns_name, devices_name, devices_mac, devices_cod,\n"
-    "       devices_first_time, devices_last_time, devices_count,\n"
-    "       count(history_result),\n"
-    "       history_result\n"
-    "  from history\n"
-    " join campaigns on campaigns_id = history_campaigns_id\n"
-    " join devices on devices_id = history_devices_id\n"
-    " group by devices_mac, devices_name, devices_cod, campaigns_name,\n"
-    "          devices_first_time, devices_last_time, devices_count, history_result";
+    "select CAMPAIGNS_NAME, DEVICES_NAME, DEVICES_MAC, DEVICES_COD,\n"
+    "       DEVICES_FIRST_TIME, DEVICES_LAST_TIME, DEVICES_COUNT,\n"
+    "       count(HISTORY_RESULT),\n"
+    "       HISTORY_RESULT\n"
+    "  from HISTORY\n"
+    " join CAMPAIGNS on CAMPAIGNS_ID = HISTORY_CAMPAIGNS_ID\n"
+    " join DEVICES on DEVICES_ID = HISTORY_DEVICES_ID\n"
+    " group by DEVICES_MAC, DEVICES_NAME, DEVICES_COD, CAMPAIGNS_NAME,\n"
+    "          DEVICES_FIRST_TIME, DEVICES_LAST_TIME, DEVICES_COUNT, HISTORY_RESULT";
 constexpr std::string_view kTotalStatisticsQuery =
-    "select campaigns_name, processed_num, ignored_num, rejected_num, total\n"
-    "  from found_devices";
+    "select CAMPAIGNS_NAME, PROCESSED_NUM, IGNORED_NUM, REJECTED_NUM, TOTAL\n"
+    "  from FOUND_DEVICES";
 constexpr std::string_view kCampaignStatisticsQuery =
-    "select campaigns_name, processed_num, ignored_num, rejected_num, total\n"
-    "from found_devices_per_camp(:id);";
+    "select CAMPAIGNS_NAME, PROCESSED_NUM, IGNORED_NUM, REJECTED_NUM, TOTAL\n"
+    "from FOUND_DEVICES_PER_CAMP(:ID);";
 constexpr std::string_view kTotalChartQuery =
-    "select campaigns_name, processed_num, ignored_num, rejected_num, total\n"
-    "  from found_devices\n"
-    "  order by campaigns_name;";
+    "select CAMPAIGNS_NAME, PROCESSED_NUM, IGNORED_NUM, REJECTED_NUM, TOTAL\n"
+    "  from FOUND_DEVICES\n"
+    "  order by CAMPAIGNS_NAME;";
 
 CampaignCounts ReadCounts(const Row& row) {
   return CampaignCounts{row.Get<std::string>("CAMPAIGNS_NAME"),
@@ -58,7 +58,7 @@ std::vector<CampaignCounts> TotalStatistics(Transaction& transaction, Ordering o
 
 std::vector<CampaignCounts> CampaignStatistics(Transaction& transaction, std::int32_t campaignId) {
   Statement statement(transaction, kCampaignStatisticsQuery);
-  statement.Set("id", campaignId);
+  statement.Set("ID", campaignId);
   return detail::ReadAll(statement, ReadCounts);
 }
 

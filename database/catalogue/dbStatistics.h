@@ -37,11 +37,11 @@ struct CampaignCounts {
 
 // Sort names by column tag; "8" sorts by the eighth selected column, the group count.
 inline constexpr std::array<std::string_view, 9> kTotalLogSortNames{
-    "campaigns_name",     "devices_mac",       "devices_name",  "devices_cod",
-    "devices_first_time", "devices_last_time", "devices_count", "8",
-    "history_result"};
+    "CAMPAIGNS_NAME",     "DEVICES_MAC",       "DEVICES_NAME",  "DEVICES_COD",
+    "DEVICES_FIRST_TIME", "DEVICES_LAST_TIME", "DEVICES_COUNT", "8",
+    "HISTORY_RESULT"};
 inline constexpr std::array<std::string_view, 5> kTotalStatisticsSortNames{
-    "campaigns_name", "processed_num", "ignored_num", "rejected_num", "total"};
+    "CAMPAIGNS_NAME", "PROCESSED_NUM", "IGNORED_NUM", "REJECTED_NUM", "TOTAL"};
 
 std::vector<TotalLogEntry> TotalLog(Transaction& transaction, Ordering ordering);
 std::vector<CampaignCounts> TotalStatistics(Transaction& transaction, Ordering ordering);

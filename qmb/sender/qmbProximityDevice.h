@@ -33,7 +33,8 @@ class TqmbProximityDevice : public TObject {
   TqmbProximityDevice(const TqmbProximityDevice&) = delete;
   TqmbProximityDevice& operator=(const TqmbProximityDevice&) = delete;
 
-  // 400 when busy, else the connection's result; on 0 the job is busy and job started follows.
+  // QMB_JOB_BUSY when busy, else the connection's result; on QMB_SUCCESS the job is busy and job
+  // started follows.
   std::int32_t Start();
   // A busy job closes its link and reports its end with the error so far.
   void Stop();
@@ -60,7 +61,7 @@ class TqmbProximityDevice : public TObject {
   void HandleProgress(std::uint32_t position, std::uint32_t size);
   void HandleLinkClosed();
   void PushNextFile();
-  // Opens the file and starts its PUT: 0, 404 or the client's refusal.
+  // Opens the file and starts its PUT: QMB_SUCCESS, QMB_FILE_NOT_AVAILABLE or the client's refusal.
   std::int32_t PutFile(const std::string& path);
   const std::string& CurrentFile() const;
 

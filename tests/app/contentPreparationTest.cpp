@@ -6,21 +6,18 @@
 #include <QTemporaryDir>
 
 #include "CampaignFixture.h"
+#include "FileFixture.h"
 #include "contentError.h"
 #include "contentFaultCache.h"
 #include "contentFolders.h"
 #include "contentPreparation.h"
-#include "fileHelpers.h"
 #include "jpegCodec.h"
 #include "preparedFiles.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
 using namespace olvenar::db;
-using namespace olvenar::db::testing;
-using test::ReadBytes;
-using test::WriteBytes;
 
 // XDG_DATA_HOME pointed at a fresh folder with the radio folders made, as at start-up.
 class WorkFolders {
@@ -40,7 +37,7 @@ class WorkFolders {
 
  private:
   QTemporaryDir home_;
-  test::ScopedVariable dataHome_{"XDG_DATA_HOME", home_.path().toUtf8()};
+  ScopedVariable dataHome_{"XDG_DATA_HOME", home_.path().toUtf8()};
 };
 
 constexpr const char* kPhone = "(00:1A:2B:3C:4D:5E)";
@@ -242,4 +239,4 @@ TEST_F(ContentPreparationTest, ContentFaultFollowsEditsOfTheCampaign) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

@@ -5,7 +5,7 @@
 #include "core/qmbVirtualLoop.h"
 #include "dailyTimer.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -44,4 +44,4 @@ TEST(DailyTimer, NoRunAfterItIsGone) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

@@ -4,13 +4,10 @@
 
 #include <QTemporaryDir>
 
-#include "fileHelpers.h"
+#include "FileFixture.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
-
-using test::ReadBytes;
-using test::WriteBytes;
 
 class IniFileTest : public ::testing::Test {
  protected:
@@ -131,4 +128,4 @@ TEST_F(IniFileTest, UnwritableFileKeepsTheValueInMemory) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

@@ -4,15 +4,12 @@
 
 #include <QTemporaryDir>
 
+#include "FileFixture.h"
 #include "dataFolder.h"
-#include "fileHelpers.h"
 #include "messageStrings.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
-
-using test::ReadBytes;
-using test::WriteBytes;
 
 class LanguageFileTest : public ::testing::Test {
  protected:
@@ -45,7 +42,7 @@ TEST_F(LanguageFileTest, MissingInstalledFileLeavesTheFileToTheFirstWrite) {
 }
 
 TEST_F(LanguageFileTest, DataFolderFollowsXdgDataHome) {
-  const test::ScopedVariable dataHome("XDG_DATA_HOME", dir_.path().toUtf8());
+  const ScopedVariable dataHome("XDG_DATA_HOME", dir_.path().toUtf8());
   EXPECT_EQ(OlvenarDataFolder(), dir_.path() + QStringLiteral("/Olvenar"));
 }
 
@@ -54,4 +51,4 @@ TEST(InstalledLanguageFile, FoundFromTheBuildFolder) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

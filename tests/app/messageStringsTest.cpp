@@ -4,14 +4,11 @@
 
 #include <QTemporaryDir>
 
-#include "fileHelpers.h"
+#include "FileFixture.h"
 #include "iniFile.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
-
-using test::ReadBytes;
-using test::WriteBytes;
 
 class MessageStringsTest : public ::testing::Test {
  protected:
@@ -178,4 +175,4 @@ TEST_F(MessageStringsTest, TranslatorsEditsWhileTheProgramRunsAreReadAndKept) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

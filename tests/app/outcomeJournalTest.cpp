@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "fileHelpers.h"
+#include "FileFixture.h"
 #include "outcomeJournal.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
 using ::testing::ElementsAre;
@@ -43,23 +43,23 @@ TEST_F(OutcomeJournalTest, KeepsItsEntriesInOrderAcrossRuns) {
 
 TEST_F(OutcomeJournalTest, AnUnreadableFileIsMovedAsideAndNamed) {
   OutcomeJournal(path).Add(kFirst);
-  test::WriteBytes(path, "{\"cut off");
+  WriteBytes(path, "{\"cut off");
 
   OutcomeJournal journal(path);
   EXPECT_THAT(journal.Entries(), IsEmpty());
   const QString error = journal.TakeLoadError();
   EXPECT_THAT(error.toStdString(), HasSubstr(path.toStdString() + ".unreadable"));
   EXPECT_EQ(journal.TakeLoadError(), QString()) << "told once";
-  EXPECT_EQ(test::ReadBytes(path + QStringLiteral(".unreadable")), "{\"cut off");
+  EXPECT_EQ(ReadBytes(path + QStringLiteral(".unreadable")), "{\"cut off");
 }
 
 TEST_F(OutcomeJournalTest, AFileThatCannotBeWrittenKeepsTheEntriesInMemory) {
   // A file where the folder should be.
-  test::WriteBytes(folder.filePath(QStringLiteral("state")), "in the way");
+  WriteBytes(folder.filePath(QStringLiteral("state")), "in the way");
   OutcomeJournal journal(path);
   EXPECT_THAT(journal.Add(kFirst).toStdString(), HasSubstr("Cannot write " + path.toStdString()));
   EXPECT_THAT(journal.Entries(), ElementsAre(kFirst));
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

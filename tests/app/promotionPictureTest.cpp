@@ -8,7 +8,7 @@
 #include "jpegCodec.h"
 #include "promotionPicture.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
 // Fonts and painting need a GUI application; the tests run without a display.
@@ -291,4 +291,4 @@ TEST(JpegCodec, RefusesAPictureClaimingGigabytes) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

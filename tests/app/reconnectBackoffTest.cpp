@@ -6,7 +6,7 @@
 #include "core/qmbVirtualLoop.h"
 #include "reconnectBackoff.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -63,4 +63,4 @@ TEST(ReconnectBackoff, NoAttemptRunsAfterItIsGone) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

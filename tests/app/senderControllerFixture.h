@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "CampaignFixture.h"
-#include "SimWire.h"
+#include "FileFixture.h"
+#include "SimWireFixture.h"
 #include "backends/sim/qmbSimAir.h"
 #include "contentFolders.h"
 #include "core/qmbVirtualLoop.h"
 #include "dbStatement.h"
-#include "fileHelpers.h"
 #include "messageStrings.h"
 #include "senderController.h"
 #include "senderView.h"
@@ -80,7 +80,7 @@ class ScopedStateHome {
       : variable_("XDG_STATE_HOME", QByteArray::fromStdString(home.string())) {}
 
  private:
-  test::ScopedVariable variable_;
+  ScopedVariable variable_;
 };
 
 // Prepared files go below a data home of the test's own.
@@ -92,10 +92,10 @@ class ScopedDataHome {
   }
 
  private:
-  test::ScopedVariable variable_;
+  ScopedVariable variable_;
 };
 
-class SenderControllerTest : public olvenar::db::testing::CampaignDatabaseTest {
+class SenderControllerTest : public CampaignDatabaseTest {
  protected:
   void TearDown() override {
     controller.reset();
@@ -118,14 +118,14 @@ class SenderControllerTest : public olvenar::db::testing::CampaignDatabaseTest {
 
   // A Microsoft radio at kRadio, plugged in during the given windows ("[[0, null]]": always).
   static std::string RadioJson(const std::string& present) {
-    return R"js({"stack": "Microsoft", "address": ")js" +
-           std::string(olvenar::db::testing::kRadio) + R"js(", "present": )js" + present + "}";
+    return R"js({"stack": "Microsoft", "address": ")js" + std::string(kRadio) +
+           R"js(", "present": )js" + present + "}";
   }
 
   // A phone that takes every push into inbox/<number>.
   static std::string AcceptingPhone(int number) {
-    return R"js({"address": ")js" + olvenar::db::testing::Phone(number) +
-           R"js(", "name": "Phone )js" + std::to_string(number) +
+    return R"js({"address": ")js" + Phone(number) + R"js(", "name": "Phone )js" +
+           std::to_string(number) +
            R"js(", "class": "0x5A020C", "services": [{"uuid": "0x1105", "channel": 9}], )js" +
            R"js("push": {"mode": "accept", "inbox": "inbox/)js" + std::to_string(number) +
            R"js("}})js";
@@ -158,7 +158,7 @@ class SenderControllerTest : public olvenar::db::testing::CampaignDatabaseTest {
 
   qmb::VirtualLoop loop;
   qmb::ScopedEventLoop scope{loop};
-  qmb::testing::TemporaryFolder folder;
+  TemporaryFolder folder;
   ScopedDataHome dataHome{folder.Path() / "data"};
   ScopedStateHome stateHome{folder.Path() / "state"};
   TStrings strings{QString::fromStdString((folder.Path() / "langs.dat").string())};

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "LoopbackProxyFixture.h"
 #include "ServerFixture.h"
-#include "loopbackProxy.h"
 #include "outcomeJournal.h"
 #include "senderControllerFixture.h"
 
@@ -16,19 +16,14 @@ namespace olvenar::testing {
 namespace {
 
 using namespace olvenar::db;
-using olvenar::db::testing::FileCampaign;
-using olvenar::db::testing::kRadio;
-using olvenar::db::testing::Phone;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class SenderControllerOutageTest : public SenderControllerTest {
  protected:
   void SetUp() override {
-    if (const std::string missing = olvenar::db::testing::ServerMissing(); !missing.empty())
-      GTEST_SKIP() << missing;
-    const ConnectionSettings direct =
-        olvenar::db::testing::ServedDatabase(folder.Path() / "served.fdb", "localhost");
+    if (const std::string missing = ServerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+    const ConnectionSettings direct = ServedDatabase(folder.Path() / "served.fdb", "localhost");
     ConnectionSettings throughProxy = direct;
     throughProxy.Server = "127.0.0.1/" + std::to_string(proxy.Port());
     served = std::make_unique<Connection>(direct);
@@ -52,7 +47,7 @@ class SenderControllerOutageTest : public SenderControllerTest {
     return static_cast<int>(std::count(actions.begin(), actions.end(), Q("Busy")));
   }
 
-  olvenar::testing::LoopbackProxy proxy{olvenar::db::testing::kServerPort};
+  LoopbackProxy proxy{kServerPort};
   // The test's own look at the database, and the controller's way to it through the proxy.
   std::unique_ptr<Connection> served;
   std::unique_ptr<Transaction> servedTransaction;

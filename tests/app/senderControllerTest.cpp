@@ -12,9 +12,6 @@ namespace olvenar::testing {
 namespace {
 
 using namespace olvenar::db;
-using olvenar::db::testing::kOtherRadio;
-using olvenar::db::testing::kRadio;
-using olvenar::db::testing::Phone;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -141,7 +138,7 @@ class SenderControllerContentFaultTest : public SenderControllerTest,
 TEST_P(SenderControllerContentFaultTest, SendsNothingBooksNothingAndNamesTheFault) {
   // The cases share the suite's database.
   transaction.ExecuteImmediate("delete from campaigns");
-  CampaignRecord broken = olvenar::db::testing::FileCampaign("Broken");
+  CampaignRecord broken = FileCampaign("Broken");
   broken.Type = GetParam().Type;
   broken.Data = GetParam().Data;
   AddCampaign(transaction, broken);

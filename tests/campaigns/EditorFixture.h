@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 
 #include "CampaignFixture.h"
+#include "FakeDesktop.h"
+#include "FileFixture.h"
 #include "campaignEditor.h"
-#include "fileHelpers.h"
-#include "guiTestDoubles.h"
 #include "messageStrings.h"
 
 namespace olvenar::testing {
@@ -24,7 +24,7 @@ class EditorTest : public olvenar::db::testing::CampaignDatabaseTest {
   // A file in the test's folder with those bytes.
   QString FileWith(const QString& name, const QByteArray& bytes) {
     const QString path = home.filePath(name);
-    test::WriteBytes(path, bytes);
+    WriteBytes(path, bytes);
     return path;
   }
 

@@ -53,7 +53,7 @@ class CampaignDialogsTest : public EditorTest {
 
   QTreeWidget* List() { return window->findChild<QTreeWidget*>(QStringLiteral("lvCampaigns")); }
 
-  test::ScopedVariable dataHome{"XDG_DATA_HOME", QFile::encodeName(home.path())};
+  ScopedVariable dataHome{"XDG_DATA_HOME", QFile::encodeName(home.path())};
   qmb::VirtualLoop loop;
   qmb::ScopedEventLoop scope{loop};
   std::unique_ptr<qmb::TqmbSimAir> air;

@@ -68,7 +68,7 @@ TEST_F(FileCampTest, ANewFileReplacesNameAndContentAndIsReadAtOK) {
   edit.LoadCampaign(add.CampaignId());
   const QString path = FileWith(QStringLiteral("new.bin"), "chosen");
   edit.SetChosenFile(path);
-  test::WriteBytes(path, "changed on disk");
+  WriteBytes(path, "changed on disk");
   ASSERT_TRUE(edit.SaveCampaign());
   const olvenar::db::CampaignRecord stored = Stored(add.CampaignId());
   EXPECT_EQ(stored.FileName, "new.bin");

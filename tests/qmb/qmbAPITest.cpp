@@ -5,7 +5,10 @@
 #include "core/qmbMessages.h"
 #include "stack/qmbBluetoothDiscovery.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 constexpr std::uint8_t kSerialAndReserved = 0x18;
@@ -156,4 +159,4 @@ TEST_F(TqmbAPITest, NotificationsAfterUnloadAreIgnoredAndDestructionUnloads) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

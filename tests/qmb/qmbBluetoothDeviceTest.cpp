@@ -5,7 +5,10 @@
 #include "core/qmbFuncs.h"
 #include "stack/qmbBluetoothDiscovery.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 constexpr const char* kPhone = "(00:1A:2B:3C:4D:5E)";
@@ -165,4 +168,4 @@ TEST_F(DeviceTest, PairPassesTheStacksResultAndRefusesAnEmptyPin) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

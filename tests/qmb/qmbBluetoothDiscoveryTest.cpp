@@ -5,7 +5,10 @@
 #include "core/qmbFuncs.h"
 #include "stack/qmbBluetoothDiscovery.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 const TqmbBdAddr kPhoneA = qmbStringToAddress("(00:1A:2B:3C:4D:5E)");
@@ -179,4 +182,4 @@ TEST_F(DiscoveryTest, AHandlerMayStartTheNextDiscoveryFromTheCompletion) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

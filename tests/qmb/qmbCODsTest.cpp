@@ -2,7 +2,10 @@
 
 #include "stack/qmbBluetoothDiscovery.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 std::uint32_t classOf(std::uint32_t major, std::uint32_t minor, std::uint32_t services = 0) {
@@ -46,4 +49,4 @@ TEST(GetDeviceType, ClassifiesByExactMinorWithinEachMajorClass) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -7,7 +7,10 @@
 #include "connections/qmbConnections.h"
 #include "core/qmbExceptions.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 // A connection whose idleness the test decides.
@@ -302,4 +305,4 @@ TEST_F(ParamsTest, AssignGoesThroughTheSettersAndRefusesOtherKinds) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -14,7 +14,10 @@
 #include "connections/qmbSerialPort.h"
 #include "core/qmbErrors.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 constexpr Milliseconds kRealLimit{5000};
@@ -162,4 +165,4 @@ TEST_F(SerialTest, HangingUpTheFarEndDisconnects) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -12,7 +12,10 @@
 #include "core/qmbExceptions.h"
 #include "stack/qmbAuthenticator.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 constexpr const char* kPhone = "(00:1A:2B:3C:4D:5E)";
@@ -364,4 +367,4 @@ TEST_F(ConnectionTest, ParameterObjectsAreCopiedAndLockedWhileInUse) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

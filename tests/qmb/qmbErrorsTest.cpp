@@ -2,7 +2,10 @@
 
 #include "core/qmbErrors.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 TEST(qmbErrorText, GivesTheTableTextEmptyForSuccessAndUnknownErrorOtherwise) {
@@ -33,4 +36,4 @@ TEST(qmbErrorText, GivesTheTableTextEmptyForSuccessAndUnknownErrorOtherwise) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -10,7 +10,10 @@
 #include "core/qmbSink.h"
 #include "core/qmbVirtualLoop.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 class VirtualLoopTest : public ::testing::Test {
@@ -184,4 +187,4 @@ TEST_F(VirtualLoopTest, RunUntilWaitsForAWatchedDescriptorAndForTasksPostedMeanw
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

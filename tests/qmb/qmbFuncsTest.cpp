@@ -4,7 +4,10 @@
 #include "core/qmbUUIDs.h"
 #include "stack/qmbBluetoothDiscovery.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 TEST(AddressText, ValidatesByShapeAndAcceptsEitherCase) {
@@ -122,4 +125,4 @@ TEST(OwnedLists, DevicesAssignMakesADeepCopyAndIgnoresItself) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -3,7 +3,10 @@
 #include "core/qmbExceptions.h"
 #include "obex/qmbOBEXFileSystem.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using namespace std::chrono;
@@ -70,4 +73,4 @@ TEST(OBEXFileSystem, AddingNilRaises) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

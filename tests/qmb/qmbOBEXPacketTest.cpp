@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <functional>
 
+#include "OBEXClientFixture.h"
+#include "core/qmbErrors.h"
 #include "core/qmbExceptions.h"
 #include "obex/qmbOBEXPacket.h"
 #include "obex/qmbOBEXRequests.h"
 #include "obex/qmbOBEXResponses.h"
-#include "qmbOBEXTestHelpers.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 const std::string kVCardType = AsciiHex("text/x-vcard") + "00";
@@ -210,10 +214,30 @@ TEST(OBEXText, TargetAndWhoAreHexadecimalTextOrCharacters) {
 
 TEST(OBEXResponses, CodesMapToResults) {
   const std::pair<std::uint8_t, std::int32_t> cases[] = {
-      {0x90, 0},   {0xA0, 0},   {0xA1, 0},   {0xA2, 0},   {0xA3, 106}, {0xA4, 103},
-      {0xA5, 105}, {0xA6, 107}, {0xA7, 199}, {0xB0, 108}, {0xB5, 113}, {0xB6, 199},
-      {0xC0, 114}, {0xC1, 115}, {0xC3, 117}, {0xD5, 135}, {0xD6, 199}, {0xE0, 136},
-      {0xE1, 137}, {0xE2, 199}, {0x10, 199}, {0x20, 199}, {0x00, 199}, {0xFF, 199},
+      {0x90, QMB_SUCCESS},
+      {0xA0, QMB_SUCCESS},
+      {0xA1, QMB_SUCCESS},
+      {0xA2, QMB_SUCCESS},
+      {0xA3, QMB_OBEX_NON_AUTHORITATIVE},
+      {0xA4, QMB_OBEX_NO_CONTENT},
+      {0xA5, QMB_OBEX_RESET_CONTENT},
+      {0xA6, QMB_OBEX_PARTIAL_CONTENT},
+      {0xA7, QMB_OBEX_UNKNOWN_RESPONSE},
+      {0xB0, QMB_OBEX_MULTIPLE_CHOICES},
+      {0xB5, QMB_OBEX_USE_PROXY},
+      {0xB6, QMB_OBEX_UNKNOWN_RESPONSE},
+      {0xC0, QMB_OBEX_BAD_REQUEST},
+      {0xC1, QMB_OBEX_UNAUTHORIZED},
+      {0xC3, QMB_OBEX_FORBIDDEN},
+      {0xD5, QMB_OBEX_HTTP_VERSION_NOT_SUPPORTED},
+      {0xD6, QMB_OBEX_UNKNOWN_RESPONSE},
+      {0xE0, QMB_OBEX_DATABASE_FULL},
+      {0xE1, QMB_OBEX_DATABASE_LOCKED},
+      {0xE2, QMB_OBEX_UNKNOWN_RESPONSE},
+      {0x10, QMB_OBEX_UNKNOWN_RESPONSE},
+      {0x20, QMB_OBEX_UNKNOWN_RESPONSE},
+      {0x00, QMB_OBEX_UNKNOWN_RESPONSE},
+      {0xFF, QMB_OBEX_UNKNOWN_RESPONSE},
   };
   for (const auto& [code, result] : cases) {
     EXPECT_EQ(qmbOBEXResult(code), result) << std::hex << int(code);
@@ -284,4 +308,4 @@ TEST(OBEXResponses, PacketLengthIsReadOnceTheFrameArrived) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

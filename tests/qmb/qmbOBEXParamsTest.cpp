@@ -6,7 +6,10 @@
 #include "core/qmbExceptions.h"
 #include "obex/qmbOPPClient.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 template <typename Exception>
@@ -125,4 +128,4 @@ TEST_F(OBEXParamsInUseTest, CannotChangeWhileTheConnectionIsInUse) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -4,11 +4,15 @@
 
 #include <sstream>
 
+#include "OBEXClientFixture.h"
+#include "core/qmbErrors.h"
 #include "core/qmbExceptions.h"
 #include "core/qmbVirtualLoop.h"
-#include "qmbOBEXTestHelpers.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -154,7 +158,7 @@ TEST_F(OBEXSessionTest, RefusedConnectEndsTheSessionWithoutDisconnectEvent) {
   ASSERT_EQ(client.OBEXConnect(), 0);
   client.Feed(Hex("C3 00 03"));
   EXPECT_EQ(events, (std::vector<std::string>{"connect 117"}));
-  EXPECT_EQ(client.Abort(), 102);
+  EXPECT_EQ(client.Abort(), QMB_OBEX_SESSION_NOT_ACTIVE);
   // The session is idle again and may be opened anew.
   EXPECT_EQ(client.OBEXConnect(), 0);
 }
@@ -171,28 +175,28 @@ TEST_F(OBEXSessionTest, OperationsAreRefusedInTheDocumentedOrder) {
   };
   // No session yet.
   for (const auto& [what, call] : operations)
-    EXPECT_EQ(call(), 102) << what;
-  EXPECT_EQ(client.OBEXDisconnect(), 102);
-  EXPECT_EQ(client.Abort(), 102);
+    EXPECT_EQ(call(), QMB_OBEX_SESSION_NOT_ACTIVE) << what;
+  EXPECT_EQ(client.OBEXDisconnect(), QMB_OBEX_SESSION_NOT_ACTIVE);
+  EXPECT_EQ(client.Abort(), QMB_OBEX_SESSION_NOT_ACTIVE);
   client.transportUp = false;
   for (const auto& [what, call] : operations)
-    EXPECT_EQ(call(), 40) << what;
-  EXPECT_EQ(client.OBEXConnect(), 40);
-  EXPECT_EQ(client.Abort(), 40);
+    EXPECT_EQ(call(), QMB_NOT_CONNECTED) << what;
+  EXPECT_EQ(client.OBEXConnect(), QMB_NOT_CONNECTED);
+  EXPECT_EQ(client.Abort(), QMB_NOT_CONNECTED);
   EXPECT_EQ(client.OBEXDisconnect(),
-            102);  // the session is tested before the transport
+            QMB_OBEX_SESSION_NOT_ACTIVE);  // the session is tested before the transport
   client.transportUp = true;
 
   ASSERT_EQ(client.OBEXConnect(), 0);
-  EXPECT_EQ(client.OBEXConnect(), 100);
-  EXPECT_EQ(client.OBEXDisconnect(), 101);
+  EXPECT_EQ(client.OBEXConnect(), QMB_OBEX_SESSION_ACTIVE);
+  EXPECT_EQ(client.OBEXDisconnect(), QMB_OBEX_OPERATION_IN_PROGRESS);
   client.Feed(Hex(kConnected));
   ASSERT_EQ(client.Delete("pending"), 0);
   for (const auto& [what, call] : operations)
-    EXPECT_EQ(call(), 101) << what;
-  EXPECT_EQ(client.OBEXConnect(), 100);
-  EXPECT_EQ(client.OBEXDisconnect(), 101);
-  EXPECT_EQ(client.Abort(), 104);
+    EXPECT_EQ(call(), QMB_OBEX_OPERATION_IN_PROGRESS) << what;
+  EXPECT_EQ(client.OBEXConnect(), QMB_OBEX_SESSION_ACTIVE);
+  EXPECT_EQ(client.OBEXDisconnect(), QMB_OBEX_OPERATION_IN_PROGRESS);
+  EXPECT_EQ(client.Abort(), QMB_OBEX_OPERATION_NOT_ACTIVE);
   EXPECT_EQ(client.written.size(), 2u);
 }
 
@@ -218,7 +222,7 @@ TEST_F(OBEXSessionTest, InvalidArgumentsAreRefusedAndLeaveNothingPending) {
   for (const auto& [what, call] : refused)
     EXPECT_EQ(call(), 5) << what;
   EXPECT_TRUE(client.written.empty());
-  EXPECT_EQ(client.Abort(), 104);
+  EXPECT_EQ(client.Abort(), QMB_OBEX_OPERATION_NOT_ACTIVE);
   EXPECT_EQ(client.PutText("", "x", "text/plain"), 0) << "a type alone is enough";
 }
 
@@ -376,7 +380,7 @@ TEST_F(OBEXSessionTest, ResponseCodesBecomeResults) {
   // A second put while one awaits its answer is refused and leaves the first
   // one running.
   ASSERT_EQ(client.PutText("a", "xyz"), 0);
-  EXPECT_EQ(client.PutText("b", "xyz"), 101);
+  EXPECT_EQ(client.PutText("b", "xyz"), QMB_OBEX_OPERATION_IN_PROGRESS);
   Forget();
   AnswerWholePut();
   EXPECT_EQ(events.back(), "put 0");
@@ -464,13 +468,13 @@ TEST_F(OBEXSessionTest, SilentConnectTimesOutWithoutDisconnectEvent) {
 
 TEST_F(OBEXSessionTest, AbortAnswersTheNextContinueAndEndsWithCancelled) {
   Open();
-  EXPECT_EQ(client.Abort(), 104);
+  EXPECT_EQ(client.Abort(), QMB_OBEX_OPERATION_NOT_ACTIVE);
   ASSERT_EQ(client.PutText("a", std::string(1000, 'x')), 0);
   client.Feed(Hex(kContinue));
   EXPECT_EQ(client.Abort(), 0);
   client.Feed(Hex(kContinue));
   EXPECT_EQ(Written(2), "FF 00 03");
-  EXPECT_EQ(client.Abort(), 101);
+  EXPECT_EQ(client.Abort(), QMB_OBEX_OPERATION_IN_PROGRESS);
   loop.advance(10min);           // the abort is not timed
   client.Feed(Hex("C0 00 03"));  // its code is not examined
   EXPECT_EQ(events, (std::vector<std::string>{"progress 0/1000", "put 32"}));
@@ -550,7 +554,7 @@ TEST_F(OBEXSessionTest, FolderListingIsReadFromEveryResponseBody) {
   ASSERT_EQ(client.GetFolderListing(), 0);
   client.Feed(response("90", "48", first));
   EXPECT_EQ(Written(1), "83 00 03");
-  EXPECT_EQ(client.Abort(), 104) << "a listing cannot be aborted";
+  EXPECT_EQ(client.Abort(), QMB_OBEX_OPERATION_NOT_ACTIVE) << "a listing cannot be aborted";
   client.Feed(response("A0", "49", rest));
   EXPECT_EQ(events, (std::vector<std::string>{"listing 0 2"}));
 
@@ -590,7 +594,7 @@ TEST_F(OBEXSessionTest, RefusedWritesLeaveNothingPending) {
   EXPECT_EQ(client.Delete("a"), 2);
   EXPECT_EQ(client.OBEXDisconnect(), 2);
   client.writeResult = 0;
-  EXPECT_EQ(client.Abort(), 104);
+  EXPECT_EQ(client.Abort(), QMB_OBEX_OPERATION_NOT_ACTIVE);
   EXPECT_EQ(client.PutText("a", "x"), 0);
   loop.advance(10min);
   EXPECT_EQ(events, (std::vector<std::string>{"put 43", "disconnect"}))
@@ -606,4 +610,4 @@ TEST_F(OBEXSessionTest, AnInvalidHexadecimalTargetRaisesAndLeavesTheSessionIdle)
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -9,10 +9,13 @@
 #include <sstream>
 #include <thread>
 
+#include "OBEXClientFixture.h"
 #include "StackFixture.h"
-#include "qmbOBEXTestHelpers.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -211,4 +214,4 @@ TEST_F(OBEXTransportTest, OnceTheLinkIsOpenTheOwnerThreadAloneAnswersEachRespons
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -8,7 +8,10 @@
 #include "core/qmbMessages.h"
 #include "sender/qmbProximitySender.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -310,4 +313,4 @@ TEST_F(ProximitySenderTest, SomeStacksTryOneConnectionPerPassWhateverMaxConnecti
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

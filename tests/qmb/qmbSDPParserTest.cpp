@@ -11,7 +11,10 @@
 #include <string_view>
 #include <vector>
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -445,4 +448,4 @@ TEST(SDPServiceFromRecord, MissingOrEmptyTextsStayEmpty) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -5,7 +5,10 @@
 #include "core/qmbErrors.h"
 #include "stack/qmbAuthenticator.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using Journal = std::vector<std::string>;
@@ -42,4 +45,4 @@ TEST_F(WidCommReloadTest, OtherStacksNeitherCountNorReload) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -2,7 +2,10 @@
 
 #include "obex/qmbXML.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 TEST(XML, ReadsElementsAndAttributesOfAListing) {
@@ -79,4 +82,4 @@ TEST(XML, RefusesNestingDeeperThanItFrees) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -9,7 +9,10 @@
 
 #include "vcard/qmbvCardText.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 TqmbvCard FullCard() {
@@ -114,7 +117,7 @@ struct EncodeCase {
   std::string expected;
 };
 
-class EncodePropertyTest : public testing::TestWithParam<EncodeCase> {};
+class EncodePropertyTest : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(EncodePropertyTest, EscapesEveryByteButTheSeparator) {
   EXPECT_EQ(EncodeProperty("X", GetParam().values), GetParam().expected);
@@ -122,7 +125,7 @@ TEST_P(EncodePropertyTest, EscapesEveryByteButTheSeparator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, EncodePropertyTest,
-    testing::Values(
+    ::testing::Values(
         EncodeCase{{"abc", ""}, "X;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=61=62=63;"},
         EncodeCase{{}, "X;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:"},
         EncodeCase{{"", "", ""}, "X;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;"},
@@ -140,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Values of many lengths, with separators and multi-byte characters, hit every
 // break position.
-class LineLimitTest : public testing::TestWithParam<int> {};
+class LineLimitTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(LineLimitTest, NoLineExceeds76AndTheReaderJoinsThePieces) {
   const int length = GetParam();
@@ -172,7 +175,7 @@ TEST_P(LineLimitTest, NoLineExceeds76AndTheReaderJoinsThePieces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LineLimitTest,
-                         testing::Values(1, 9, 10, 11, 12, 25, 26, 27, 60, 200));
+                         ::testing::Values(1, 9, 10, 11, 12, 25, 26, 27, 60, 200));
 
 TEST(vCardRoundTripTest, FieldsComeBackAndTheNoteAsOneLine) {
   const TqmbvCard written = FullCard();
@@ -205,7 +208,7 @@ struct ParseCase {
   TqmbvCardLines rest;
 };
 
-class PropertyParserTest : public testing::TestWithParam<ParseCase> {};
+class PropertyParserTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(PropertyParserTest, FillsParamsAndValuesAndTakesTheLinesOut) {
   const ParseCase& c = GetParam();
@@ -221,97 +224,97 @@ TEST_P(PropertyParserTest, FillsParamsAndValuesAndTakesTheLinesOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PropertyParserTest,
-    testing::Values(ParseCase{"N does not match NOTE",
-                              {"NOTE:n", "X:x", "n;A:a;b"},
-                              "N",
-                              {"n", "A"},
-                              {"a", "b"},
-                              {"NOTE:n", "X:x"}},
-                    ParseCase{"name alone is no match", {"N", "N:a"}, "N", {"N"}, {"a"}, {"N"}},
-                    ParseCase{"missing property", {"NOTE:n"}, "N", {}, {}, {"NOTE:n"}},
-                    ParseCase{"folded plain line joins with one space",
-                              {"FN:Ann", "  Lee \t", " Jr", "TEL:1"},
-                              "FN",
-                              {"FN"},
-                              {"Ann Lee Jr"},
-                              {"TEL:1"}},
-                    ParseCase{"only the folded property's lines go, in order",
-                              {"X:1", "NOTE:a", " b", " c", "Y:2", " y"},
-                              "NOTE",
-                              {"NOTE"},
-                              {"a b c"},
-                              {"X:1", "Y:2", " y"}},
-                    ParseCase{"soft line breaks join their lines without a space",
-                              {"X:1", "NOTE;ENCODING=QUOTED-PRINTABLE:=41=", "=42=", "=43", "Y:2"},
-                              "NOTE",
-                              {"NOTE", "ENCODING=QUOTED-PRINTABLE"},
-                              {"ABC"},
-                              {"X:1", "Y:2"}},
-                    ParseCase{"fold stops at an empty line",
-                              {"FN:Ann", "", " Lee"},
-                              "FN",
-                              {"FN"},
-                              {"Ann"},
-                              {"", " Lee"}},
-                    ParseCase{"empty pieces between separators stay, an empty last one goes",
-                              {"ADR;;HOME;:;;Main;;"},
-                              "ADR",
-                              {"ADR", "", "HOME"},
-                              {"", "", "Main", ""},
-                              {}},
-                    ParseCase{"no colon: all value", {"N;a;;b"}, "N", {}, {"N", "a", "", "b"}, {}},
-                    ParseCase{"no backslash escapes", {"N:a\\;b"}, "N", {"N"}, {"a\\", "b"}, {}},
-                    ParseCase{"soft breaks join, indented pieces with a space",
-                              {"X;ENCODING=QUOTED-PRINTABLE:=41=", "=42=", "  =43 ", "Y:y"},
-                              "X",
-                              {"X", "ENCODING=QUOTED-PRINTABLE"},
-                              {"AB C"},
-                              {"Y:y"}},
-                    ParseCase{"soft break before an empty line",
-                              {"X;ENCODING=QUOTED-PRINTABLE:=41=", "", "=42"},
-                              "X",
-                              {"X", "ENCODING=QUOTED-PRINTABLE"},
-                              {"A"},
-                              {"", "=42"}},
-                    ParseCase{
-                        "encoding parameter and hex digits in any case, an escaped ; separates",
-                        {"X;encoding=Quoted-Printable:=c3=A9;=3Bx"},
-                        "X",
-                        {"X", "encoding=Quoted-Printable"},
-                        {"\xC3\xA9", "", "x"},
-                        {}},
-                    ParseCase{"a last lone = is dropped",
-                              {"X;ENCODING=QUOTED-PRINTABLE:a= "},
-                              "X",
-                              {"X", "ENCODING=QUOTED-PRINTABLE"},
-                              {"a"},
-                              {}},
-                    ParseCase{"plain line is not decoded", {"X:=41"}, "X", {"X"}, {"=41"}, {}},
-                    ParseCase{"upper-case UTF-8 decodes, a bad byte becomes U+FFFD",
-                              {"X;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=D0=96=E9"},
-                              "X",
-                              {"X", "CHARSET=UTF-8", "ENCODING=QUOTED-PRINTABLE"},
-                              {"\xD0\x96\xEF\xBF\xBD"},
-                              {}},
-                    ParseCase{"lower-case utf-8 reads as 8-bit text",
-                              {"X;CHARSET=utf-8;ENCODING=QUOTED-PRINTABLE:=E9=80"},
-                              "X",
-                              {"X", "CHARSET=utf-8", "ENCODING=QUOTED-PRINTABLE"},
-                              {"\xC3\xA9\xE2\x82\xAC"},
-                              {}},
-                    ParseCase{"ISO-8859-5 decodes Cyrillic",
-                              {"X;CHARSET=ISO-8859-5;ENCODING=QUOTED-PRINTABLE:=C3=A9"},
-                              "X",
-                              {"X", "CHARSET=ISO-8859-5", "ENCODING=QUOTED-PRINTABLE"},
-                              {"\xD0\xA3\xD0\x89"},
-                              {}},
-                    ParseCase{"lower-case iso-8859-5 reads as 8-bit text, valid UTF-8 kept",
-                              {"X;CHARSET=iso-8859-5;ENCODING=QUOTED-PRINTABLE:=C3=A9"},
-                              "X",
-                              {"X", "CHARSET=iso-8859-5", "ENCODING=QUOTED-PRINTABLE"},
-                              {"\xC3\xA9"},
-                              {}}),
-    [](const testing::TestParamInfo<ParseCase>& info) {
+    ::testing::Values(
+        ParseCase{"N does not match NOTE",
+                  {"NOTE:n", "X:x", "n;A:a;b"},
+                  "N",
+                  {"n", "A"},
+                  {"a", "b"},
+                  {"NOTE:n", "X:x"}},
+        ParseCase{"name alone is no match", {"N", "N:a"}, "N", {"N"}, {"a"}, {"N"}},
+        ParseCase{"missing property", {"NOTE:n"}, "N", {}, {}, {"NOTE:n"}},
+        ParseCase{"folded plain line joins with one space",
+                  {"FN:Ann", "  Lee \t", " Jr", "TEL:1"},
+                  "FN",
+                  {"FN"},
+                  {"Ann Lee Jr"},
+                  {"TEL:1"}},
+        ParseCase{"only the folded property's lines go, in order",
+                  {"X:1", "NOTE:a", " b", " c", "Y:2", " y"},
+                  "NOTE",
+                  {"NOTE"},
+                  {"a b c"},
+                  {"X:1", "Y:2", " y"}},
+        ParseCase{"soft line breaks join their lines without a space",
+                  {"X:1", "NOTE;ENCODING=QUOTED-PRINTABLE:=41=", "=42=", "=43", "Y:2"},
+                  "NOTE",
+                  {"NOTE", "ENCODING=QUOTED-PRINTABLE"},
+                  {"ABC"},
+                  {"X:1", "Y:2"}},
+        ParseCase{"fold stops at an empty line",
+                  {"FN:Ann", "", " Lee"},
+                  "FN",
+                  {"FN"},
+                  {"Ann"},
+                  {"", " Lee"}},
+        ParseCase{"empty pieces between separators stay, an empty last one goes",
+                  {"ADR;;HOME;:;;Main;;"},
+                  "ADR",
+                  {"ADR", "", "HOME"},
+                  {"", "", "Main", ""},
+                  {}},
+        ParseCase{"no colon: all value", {"N;a;;b"}, "N", {}, {"N", "a", "", "b"}, {}},
+        ParseCase{"no backslash escapes", {"N:a\\;b"}, "N", {"N"}, {"a\\", "b"}, {}},
+        ParseCase{"soft breaks join, indented pieces with a space",
+                  {"X;ENCODING=QUOTED-PRINTABLE:=41=", "=42=", "  =43 ", "Y:y"},
+                  "X",
+                  {"X", "ENCODING=QUOTED-PRINTABLE"},
+                  {"AB C"},
+                  {"Y:y"}},
+        ParseCase{"soft break before an empty line",
+                  {"X;ENCODING=QUOTED-PRINTABLE:=41=", "", "=42"},
+                  "X",
+                  {"X", "ENCODING=QUOTED-PRINTABLE"},
+                  {"A"},
+                  {"", "=42"}},
+        ParseCase{"encoding parameter and hex digits in any case, an escaped ; separates",
+                  {"X;encoding=Quoted-Printable:=c3=A9;=3Bx"},
+                  "X",
+                  {"X", "encoding=Quoted-Printable"},
+                  {"\xC3\xA9", "", "x"},
+                  {}},
+        ParseCase{"a last lone = is dropped",
+                  {"X;ENCODING=QUOTED-PRINTABLE:a= "},
+                  "X",
+                  {"X", "ENCODING=QUOTED-PRINTABLE"},
+                  {"a"},
+                  {}},
+        ParseCase{"plain line is not decoded", {"X:=41"}, "X", {"X"}, {"=41"}, {}},
+        ParseCase{"upper-case UTF-8 decodes, a bad byte becomes U+FFFD",
+                  {"X;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=D0=96=E9"},
+                  "X",
+                  {"X", "CHARSET=UTF-8", "ENCODING=QUOTED-PRINTABLE"},
+                  {"\xD0\x96\xEF\xBF\xBD"},
+                  {}},
+        ParseCase{"lower-case utf-8 reads as 8-bit text",
+                  {"X;CHARSET=utf-8;ENCODING=QUOTED-PRINTABLE:=E9=80"},
+                  "X",
+                  {"X", "CHARSET=utf-8", "ENCODING=QUOTED-PRINTABLE"},
+                  {"\xC3\xA9\xE2\x82\xAC"},
+                  {}},
+        ParseCase{"ISO-8859-5 decodes Cyrillic",
+                  {"X;CHARSET=ISO-8859-5;ENCODING=QUOTED-PRINTABLE:=C3=A9"},
+                  "X",
+                  {"X", "CHARSET=ISO-8859-5", "ENCODING=QUOTED-PRINTABLE"},
+                  {"\xD0\xA3\xD0\x89"},
+                  {}},
+        ParseCase{"lower-case iso-8859-5 reads as 8-bit text, valid UTF-8 kept",
+                  {"X;CHARSET=iso-8859-5;ENCODING=QUOTED-PRINTABLE:=C3=A9"},
+                  "X",
+                  {"X", "CHARSET=iso-8859-5", "ENCODING=QUOTED-PRINTABLE"},
+                  {"\xC3\xA9"},
+                  {}}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) {
       return "Case" + std::to_string(info.index);
     });
 
@@ -320,7 +323,7 @@ struct MalformedCase {
   const char* message;
 };
 
-class MalformedQuotedPrintableTest : public testing::TestWithParam<MalformedCase> {};
+class MalformedQuotedPrintableTest : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedQuotedPrintableTest, RaisesAReadableError) {
   TqmbvCardLines lines = GetParam().lines;
@@ -337,18 +340,18 @@ TEST_P(MalformedQuotedPrintableTest, RaisesAReadableError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedQuotedPrintableTest,
-    testing::Values(MalformedCase{{"NOTE;ENCODING=QUOTED-PRINTABLE:=4G"},
-                                  "'=4G' is not a valid quoted-printable escape."},
-                    MalformedCase{{"NOTE;ENCODING=QUOTED-PRINTABLE:ab=4"},
-                                  "'=4' is not a valid quoted-printable escape."},
-                    MalformedCase{{"NOTE;ENCODING=QUOTED-PRINTABLE:=\xC3\xA9"},
-                                  "'=\xC3\xA9' is not a valid quoted-printable escape."},
-                    MalformedCase{{"NOTE;ENCODING=QUOTED-PRINTABLE:=41="},
-                                  "The quoted-printable value of NOTE ends with a soft "
-                                  "line break and no line follows."},
-                    MalformedCase{{"NOTE;ENCODING=QUOTED-PRINTABLE:=41=", "=42="},
-                                  "The quoted-printable value of NOTE ends with a soft "
-                                  "line break and no line follows."}));
+    ::testing::Values(MalformedCase{{"NOTE;ENCODING=QUOTED-PRINTABLE:=4G"},
+                                    "'=4G' is not a valid quoted-printable escape."},
+                      MalformedCase{{"NOTE;ENCODING=QUOTED-PRINTABLE:ab=4"},
+                                    "'=4' is not a valid quoted-printable escape."},
+                      MalformedCase{{"NOTE;ENCODING=QUOTED-PRINTABLE:=\xC3\xA9"},
+                                    "'=\xC3\xA9' is not a valid quoted-printable escape."},
+                      MalformedCase{{"NOTE;ENCODING=QUOTED-PRINTABLE:=41="},
+                                    "The quoted-printable value of NOTE ends with a soft "
+                                    "line break and no line follows."},
+                      MalformedCase{{"NOTE;ENCODING=QUOTED-PRINTABLE:=41=", "=42="},
+                                    "The quoted-printable value of NOTE ends with a soft "
+                                    "line break and no line follows."}));
 
 TEST(vCardReadTest, TypesAndKindsComeFromTheParams) {
   TqmbvCard card;
@@ -404,7 +407,7 @@ struct FileCase {
   std::string formattedName;
 };
 
-class vCardsFileTest : public testing::TestWithParam<FileCase> {};
+class vCardsFileTest : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(vCardsFileTest, ReadsByteOrderMarksAndLineEnds) {
   char path[] = "/tmp/qmbvCardTestXXXXXX";
@@ -428,7 +431,7 @@ std::string Utf16(const std::string& ascii, bool bigEndian) {
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, vCardsFileTest,
-    testing::Values(
+    ::testing::Values(
         FileCase{"utf8 with mark",
                  "\xEF\xBB\xBF"
                  "BEGIN:VCARD\r\nFN:\xC3\xA9\r\nEND:VCARD\r\n",
@@ -439,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"utf16 little-endian", Utf16("BEGIN:VCARD\r\nFN:le\r\nEND:VCARD\r\n", false),
                  "le"},
         FileCase{"utf16 big-endian", Utf16("BEGIN:VCARD\nFN:be\nEND:VCARD", true), "be"}),
-    [](const testing::TestParamInfo<FileCase>& info) {
+    [](const ::testing::TestParamInfo<FileCase>& info) {
       return "Case" + std::to_string(info.index);
     });
 
@@ -449,4 +452,4 @@ TEST(vCardsFileTest, MissingFileIsAnError) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -15,7 +15,9 @@
 #include "core/qmbMessages.h"
 #include "stack/qmbBluetoothStack.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
 
 class FakeStack : public TqmbStackBackend {
  public:
@@ -166,4 +168,4 @@ class FakeStack : public TqmbStackBackend {
   TqmbAuthenticationHandler authenticationHandler_;
 };
 
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -13,7 +13,9 @@
 #include "core/qmbVirtualLoop.h"
 #include "stack/qmbBluetoothStack.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
 
 inline TqmbBdAddr Address(const char* text) {
   return qmbStringToAddress(text);
@@ -65,4 +67,4 @@ class SimAirFixture : public ::testing::Test {
   std::stop_source workerStop;
 };
 
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -13,7 +13,9 @@
 #include "stack/qmbAPI.h"
 #include "stack/qmbBluetoothDiscovery.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
 
 class StackFixture : public ::testing::Test {
  protected:
@@ -93,4 +95,4 @@ inline void RecordSenderEvents(TqmbProximitySender& sender, std::vector<std::str
   sender.OnError = [note](TObject*, const std::string& message) { note("error " + message); };
 }
 
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

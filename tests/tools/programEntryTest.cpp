@@ -7,7 +7,7 @@
 
 #include "programEntry.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
 TEST(RunProgram, WhateverEscapesTheWorkEndsWithAMessageAndStatusOne) {
@@ -42,4 +42,4 @@ TEST(RunProgram, RaisesTheSoftLimitOfOpenFilesToTheHardOne) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

@@ -5,7 +5,7 @@
 
 #include "backends/bluez/qmbBluezBackend.h"
 #include "core/qmbVirtualLoop.h"
-#include "qmbBluezMock.h"
+#include "FakeBluezDaemon.h"
 #include "scanReport.h"
 #include "stack/qmbAPI.h"
 
@@ -15,9 +15,9 @@ namespace {
 class ScanBluezTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string missing = qmb::TqmbBluezMock::MissingTool();
+    const std::string missing = qmb::FakeBluezDaemon::MissingTool();
     if (!missing.empty()) GTEST_SKIP() << missing;
-    mock = std::make_unique<qmb::TqmbBluezMock>();
+    mock = std::make_unique<qmb::FakeBluezDaemon>();
     mock->StartDaemon();
   }
 
@@ -41,7 +41,7 @@ class ScanBluezTest : public ::testing::Test {
 
   qmb::VirtualLoop loop;
   qmb::ScopedEventLoop scope{loop};
-  std::unique_ptr<qmb::TqmbBluezMock> mock;
+  std::unique_ptr<qmb::FakeBluezDaemon> mock;
 };
 
 TEST_F(ScanBluezTest, EveryAdapterIsListedUnderItsOwnInterfaceName) {

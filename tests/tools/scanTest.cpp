@@ -8,7 +8,7 @@
 #include "scanReport.h"
 #include "stack/qmbAPI.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
 TEST(ParseScanOptions, AcceptsScenarioAndTimeoutAndExplainsMistakes) {
@@ -105,4 +105,4 @@ TEST(ScanReport, NamesFromTheAirCannotForgeLinesNorReachTheTerminal) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

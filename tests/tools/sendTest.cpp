@@ -9,11 +9,12 @@
 #include <random>
 #include <sstream>
 
-#include "SimWire.h"
+#include "SimWireFixture.h"
+#include "core/qmbErrors.h"
 #include "sendJob.h"
 #include "sendOptions.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
 TEST(ParseSendOptions, AcceptsTheOptionsAndFilesAndExplainsMistakes) {
@@ -59,7 +60,7 @@ TEST(ParseSendOptions, AcceptsTheOptionsAndFilesAndExplainsMistakes) {
 
 TEST(ResultLine, GivesTheCodeAndItsText) {
   EXPECT_EQ(ResultLine(0), "result 0");
-  EXPECT_EQ(ResultLine(117), "result 117 Forbidden.");
+  EXPECT_EQ(ResultLine(qmb::QMB_OBEX_FORBIDDEN), "result 117 Forbidden.");
 }
 
 struct SendRun {
@@ -103,7 +104,7 @@ SendRun runSend(const std::vector<std::string>& arguments) {
 
 // A loopback port that nobody listens on.
 std::uint16_t UnusedPort() {
-  const qmb::testing::Upstream gone;
+  const Upstream gone;
   return gone.Port();
 }
 
@@ -138,7 +139,7 @@ class SendToSimulatedPhones : public ::testing::Test {
     return runSend({"--scenario", scenario, "--timeout", timeout, "--to", phone, file});
   }
 
-  const qmb::testing::TemporaryFolder temporary;
+  const TemporaryFolder temporary;
   const std::filesystem::path& folder = temporary.Path();
   std::string scenario;
   std::string file;
@@ -151,8 +152,8 @@ TEST_F(SendToSimulatedPhones, AMegabyteArrivesWholeAtAnAcceptingPhone) {
   EXPECT_EQ(run.Lines.back(), "result 0");
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.Lines[1], "Sending file... offer.bin (1048576 bytes)");
-  EXPECT_EQ(qmb::testing::ReadFileBytes(folder / "inbox/accepting/offer.bin"),
-            qmb::testing::Bytes(content.begin(), content.end()));
+  EXPECT_EQ(ReadFileBytes(folder / "inbox/accepting/offer.bin"),
+            Bytes(content.begin(), content.end()));
 }
 
 TEST_F(SendToSimulatedPhones, EveryRefusalEndsWithItsResultLine) {
@@ -211,7 +212,7 @@ TEST_F(SendToSimulatedPhones, AFileThatCannotBeReadEndsBeforeConnecting) {
 }
 
 TEST(OlvenarSend, AScenarioWithANumberTooLargeIsRefusedWithAMessage) {
-  const qmb::testing::TemporaryFolder folder;
+  const TemporaryFolder folder;
   const std::string scenario = (folder.Path() / "huge.json").string();
   std::ofstream(scenario) << R"js({"timeScale": 1e400, "radios": []})js";
   const SendRun run = runSend({"--scenario", scenario, "--to", "(00:00:00:00:00:01)", "a.jpg"});
@@ -221,4 +222,4 @@ TEST(OlvenarSend, AScenarioWithANumberTooLargeIsRefusedWithAMessage) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

@@ -9,16 +9,12 @@
 #include <QStringList>
 
 #include "DatabaseFixture.h"
+#include "FakeDesktop.h"
 #include "appSettings.h"
-#include "guiTestDoubles.h"
 #include "secretStore.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
-
-using olvenar::db::testing::TempFolder;
-using testing::FakeSecrets;
-using testing::TempHome;
 
 // Every test gets its own config and data folders, so the user's own are never touched.
 class AppSettingsTest : public ::testing::Test {
@@ -223,4 +219,4 @@ TEST_F(AppSettingsTest, PasswordsGoToTheCredentialsFileThroughTheSettings) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

@@ -11,15 +11,13 @@
 
 #include <functional>
 
-#include "fileHelpers.h"
+#include "FileFixture.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
-using test::ReadBytes;
-using test::WriteBytes;
 using ::testing::_;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
@@ -151,4 +149,4 @@ TEST_F(CsvFileTest, FailedWriteSaysSoInTheUsersLanguage) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

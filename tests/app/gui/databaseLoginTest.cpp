@@ -9,21 +9,16 @@
 #include <deque>
 
 #include "DatabaseFixture.h"
+#include "FakeDesktop.h"
 #include "appSettings.h"
 #include "databaseLogin.h"
 #include "dbSchemaUpgrade.h"
 #include "dbSettingsDialog.h"
-#include "guiTestDoubles.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
-
-using olvenar::db::testing::TempFolder;
-using testing::FakeBoxes;
-using testing::FakeSecrets;
-using testing::TempHome;
 
 class DatabaseLoginTest : public ::testing::Test {
  protected:
@@ -88,7 +83,7 @@ TEST_F(DatabaseLoginTest, AWorkingDatabaseConnectsWithoutAQuestionAndIsBroughtUp
     }
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_EQ(dialogsShown, 0);
-    olvenar::db::Connection(olvenar::db::testing::LocalSettings(path.toStdString())).Drop();
+    olvenar::db::Connection(LocalSettings(path.toStdString())).Drop();
   }
 }
 
@@ -97,19 +92,19 @@ TEST_F(DatabaseLoginTest, ADatabaseThatCannotBeBroughtUpToDateSaysWhy) {
   olvenar::db::CreateDatabase({"", path.toStdString(), "SYSDBA", ""}, OLVENAR_CORE_TEST_SCHEMA);
   // A table of the campaign schema, made differently: the script's index on it cannot be made.
   {
-    olvenar::db::Connection connection(olvenar::db::testing::LocalSettings(path.toStdString()));
+    olvenar::db::Connection connection(LocalSettings(path.toStdString()));
     olvenar::db::Transaction transaction(connection);
     transaction.ExecuteImmediate("create table PROCESSED (PROCESSED_ID integer)");
     transaction.Commit();
   }
   settings.WriteLogin({"", path, "SYSDBA", "whatever"});
-  const std::string message = olvenar::db::testing::MessageOf(
-      [&] { ConnectAtStartUp(settings, strings, boxes, ClickOKInTheDialog()); });
+  const std::string message =
+      MessageOf([&] { ConnectAtStartUp(settings, strings, boxes, ClickOKInTheDialog()); });
   EXPECT_TRUE(
       message.starts_with("Cannot bring the database " + path.toStdString() + " up to date: line "))
       << message;
   EXPECT_TRUE(boxes.asked.empty());
-  olvenar::db::Connection(olvenar::db::testing::LocalSettings(path.toStdString())).Drop();
+  olvenar::db::Connection(LocalSettings(path.toStdString())).Drop();
 }
 
 TEST_F(DatabaseLoginTest, DecliningThePromptOrCancellingTheDialogGivesNoConnection) {
@@ -149,4 +144,4 @@ TEST_F(DatabaseLoginTest, TheDatabaseNameJoinsServerAndPath) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

@@ -11,19 +11,14 @@
 #include <QStringList>
 
 #include "DatabaseFixture.h"
+#include "FakeDesktop.h"
 #include "appSettings.h"
 #include "dbSettingsDialog.h"
-#include "guiTestDoubles.h"
 #include "messageBoxes.h"
 #include "messageStrings.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
-
-using olvenar::db::testing::TempFolder;
-using testing::FakeBoxes;
-using testing::FakeSecrets;
-using testing::TempHome;
 
 class DbSettingsDialogTest : public ::testing::Test {
  protected:
@@ -126,9 +121,9 @@ TEST_F(DbSettingsDialogTest, AFileThatCannotBeCreatedKeepsTheDialogOpenAndSavesN
 }
 
 TEST_F(DbSettingsDialogTest, AsksAndWarnsInTheUsersLanguage) {
-  test::WriteBytes(InFolder("langs.dat"),
-                   "[English]\nSTR_CREATE_DATABASE=Datei %s anlegen?\n"
-                   "STR_SETTINGS_NOT_SAVED=Nicht gespeichert: %s (%s)\n");
+  WriteBytes(InFolder("langs.dat"),
+             "[English]\nSTR_CREATE_DATABASE=Datei %s anlegen?\n"
+             "STR_SETTINGS_NOT_SAVED=Nicht gespeichert: %s (%s)\n");
   secrets.writable = false;
   boxes.answers = {false};
   TfmDbSettings dialog(settings, strings, boxes);
@@ -141,4 +136,4 @@ TEST_F(DbSettingsDialogTest, AsksAndWarnsInTheUsersLanguage) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

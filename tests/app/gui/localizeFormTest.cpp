@@ -17,15 +17,12 @@
 
 #include <memory>
 
-#include "fileHelpers.h"
+#include "FileFixture.h"
 #include "iniFile.h"
 #include "messageStrings.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
-
-using test::ReadBytes;
-using test::WriteBytes;
 
 // A small main window with the kinds of objects a real window holds, named as a real one is.
 struct TestForm {
@@ -208,4 +205,4 @@ TEST_F(LocalizeFormTest, MenuItemCaptionStaysUntilTheActionsCaptionIsTranslated)
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

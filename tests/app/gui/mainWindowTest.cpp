@@ -20,13 +20,13 @@
 #include <set>
 
 #include "CampaignFixture.h"
-#include "SimWire.h"
+#include "FakeDesktop.h"
+#include "FileFixture.h"
+#include "SimWireFixture.h"
 #include "backends/sim/qmbSimAir.h"
 #include "contentFolders.h"
 #include "core/qmbVirtualLoop.h"
 #include "dbSender.h"
-#include "fileHelpers.h"
-#include "guiTestDoubles.h"
 #include "iniFile.h"
 #include "mainWindowDialogs.h"
 #include "messageBoxes.h"
@@ -89,7 +89,7 @@ class FakeDialogs : public MainWindowDialogs {
   std::vector<std::pair<CampaignType, std::int32_t>> edits;
 };
 
-class MainWindowTest : public olvenar::db::testing::CampaignDatabaseTest {
+class MainWindowTest : public CampaignDatabaseTest {
  protected:
   void SetUp() override {
     // The suite shares one database: each test starts without campaigns.
@@ -130,7 +130,7 @@ class MainWindowTest : public olvenar::db::testing::CampaignDatabaseTest {
   QString LanguageFile() const { return home.filePath(Q("langs.dat")); }
 
   QTemporaryDir home;
-  test::ScopedVariable dataHome{"XDG_DATA_HOME", QFile::encodeName(home.path())};
+  ScopedVariable dataHome{"XDG_DATA_HOME", QFile::encodeName(home.path())};
   qmb::VirtualLoop loop;
   qmb::ScopedEventLoop scope{loop};
   std::unique_ptr<qmb::TqmbSimAir> air;
@@ -141,7 +141,7 @@ class MainWindowTest : public olvenar::db::testing::CampaignDatabaseTest {
 };
 
 TEST_F(MainWindowTest, ListsCampaignsAndDongles) {
-  olvenar::db::CampaignRecord unknown = olvenar::db::testing::FileCampaign("Odd one");
+  olvenar::db::CampaignRecord unknown = FileCampaign("Odd one");
   unknown.Type = 7;
   AddCampaign(transaction, unknown);
   AddFileCampaign("Spring offer");
@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, KeepsACampaignARadioIsSending) {
   const std::int32_t running = AddFileCampaign("Running");
   const std::int32_t idle = AddFileCampaign("Spare");
   // The campaign after the previous one: "Running".
-  olvenar::db::LockCampaign(transaction, running - 1, olvenar::db::testing::kRadio);
+  olvenar::db::LockCampaign(transaction, running - 1, kRadio);
   transaction.Commit();
   Open();
   QTreeWidget* campaigns = List("lvCampaigns");
@@ -346,8 +346,7 @@ TEST_F(MainWindowTest, WritesItsTextsIntoAnEmptyLanguageFileAndReadsThemBack) {
 }
 
 TEST_F(MainWindowTest, StatusBarShowsStateInTheNewLanguageAndWritesNoKeysForIt) {
-  test::WriteBytes(LanguageFile(),
-                   "[English]\n\n[Deutsch]\nSTR_SENDER_RUNNING=Sender l\xC3\xA4uft\n");
+  WriteBytes(LanguageFile(), "[English]\n\n[Deutsch]\nSTR_SENDER_RUNNING=Sender l\xC3\xA4uft\n");
   Open();
   window->show();
   Action("acSenderStart")->trigger();
@@ -361,7 +360,7 @@ TEST_F(MainWindowTest, StatusBarShowsStateInTheNewLanguageAndWritesNoKeysForIt) 
   strings.SetLanguage(Q("Deutsch"));
   EXPECT_EQ(senderPanel->text(), Q("Sender l\u00e4uft"));
   window->hide();
-  const QByteArray file = test::ReadBytes(LanguageFile());
+  const QByteArray file = ReadBytes(LanguageFile());
   EXPECT_FALSE(file.contains("sbSenderPanel")) << file.toStdString();
   EXPECT_FALSE(file.contains("sbHintPanel")) << file.toStdString();
 }
@@ -402,7 +401,7 @@ TEST_F(MainWindowTest, MenusShowTheirItemCaptionsAndNoMenuRepeatsAnAccessKey) {
 }
 
 TEST_F(MainWindowTest, EditAfterALanguageSwitchStillOpensTheEditorOfTheType) {
-  test::WriteBytes(LanguageFile(), "[Deutsch]\nSTR_TYPE_FILE=Datei\nSTR_PROMO=Werbung\n");
+  WriteBytes(LanguageFile(), "[Deutsch]\nSTR_TYPE_FILE=Datei\nSTR_PROMO=Werbung\n");
   const std::int32_t file = AddFileCampaign("A file");
   olvenar::db::CampaignRecord promotion = olvenar::db::testing::FileCampaign("B promotion");
   promotion.Type = ctPromotion;

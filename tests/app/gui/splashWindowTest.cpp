@@ -13,7 +13,7 @@
 
 #include "helpFile.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
 TEST(FourPartVersionTest, PadsOrRejects) {
@@ -99,4 +99,4 @@ TEST_F(SplashWindowTest, StatesTheLicenceAndWhereTheUserGuideIsWithoutWebAddress
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

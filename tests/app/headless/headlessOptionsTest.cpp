@@ -7,7 +7,7 @@
 
 #include "headlessOptions.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
 struct ParseResult {
@@ -65,4 +65,4 @@ TEST(HeadlessOptionsTest, NamesALocalFileOrAServerDatabase) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

@@ -20,21 +20,18 @@
 
 #include "CampaignFixture.h"
 #include "DatabaseFixture.h"
+#include "LoopbackProxyFixture.h"
 #include "ServerFixture.h"
 #include "contentPreparation.h"
 #include "dbCampaigns.h"
 #include "dbDeviceLists.h"
 #include "dbStatement.h"
-#include "headlessRunScenario.h"
+#include "headlessRunFixture.h"
 #include "jpegCodec.h"
-#include "loopbackProxy.h"
 
 namespace olvenar::testing {
 namespace {
 
-using db::testing::LocalSettings;
-using db::testing::TempFolder;
-using olvenar::testing::LoopbackProxy;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -178,18 +175,18 @@ class HeadlessRunTest : public ::testing::Test {
 
   Campaigns AddCampaigns(db::Transaction& transaction) {
     Campaigns ids;
-    db::CampaignRecord file = db::testing::FileCampaign("Spring file");
+    db::CampaignRecord file = FileCampaign("Spring file");
     file.FileName = "offer.bin";
     file.Data = FileContent();
     ids.File = db::AddCampaign(transaction, file);
 
-    db::CampaignRecord card = db::testing::FileCampaign("Shop card");
+    db::CampaignRecord card = FileCampaign("Shop card");
     card.Type = 1;
     card.FileName = "shop.vcf";
     card.Data = BytesOf("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Shop\r\nEND:VCARD\r\n");
     ids.VCard = db::AddCampaign(transaction, card);
 
-    db::CampaignRecord promotion = db::testing::FileCampaign("Summer promotion");
+    db::CampaignRecord promotion = FileCampaign("Summer promotion");
     promotion.Type = 2;
     promotion.FileName = "promotion.jpg";
     promotion.Data = PictureContent();
@@ -347,10 +344,8 @@ TEST_F(HeadlessRunTest, PushesEveryCampaignOnceToEachPhoneAndStopsCleanOnSigterm
 // The run reaches its database on the loopback server through a proxy; cutting the proxy for a
 // while does to the run what a restart of the server does.
 TEST_F(HeadlessRunTest, GoesOnAfterTheDatabaseServerWasAwayAndBooksEveryOutcomeOnce) {
-  if (const std::string missing = db::testing::ServerMissing(); !missing.empty())
-    GTEST_SKIP() << missing;
-  const db::ConnectionSettings served =
-      db::testing::ServedDatabase(folder.Path() / "served.fdb", "localhost");
+  if (const std::string missing = ServerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  const db::ConnectionSettings served = ServedDatabase(folder.Path() / "served.fdb", "localhost");
   {
     db::Connection connection(served);
     db::Transaction transaction(connection);
@@ -358,7 +353,7 @@ TEST_F(HeadlessRunTest, GoesOnAfterTheDatabaseServerWasAwayAndBooksEveryOutcomeO
     AddCampaigns(transaction);
     transaction.Commit();
   }
-  LoopbackProxy proxy(db::testing::kServerPort);
+  LoopbackProxy proxy(kServerPort);
   const auto lines = [](const std::string& text, std::string_view message) {
     int count = 0;
     for (std::size_t at = text.find(message); at != std::string::npos;

@@ -8,13 +8,13 @@
 #include "CampaignFixture.h"
 #include "dbError.h"
 
-namespace olvenar::db {
+namespace olvenar::testing {
+
+using namespace db;
+
 namespace {
 
 using namespace std::chrono;
-using testing::CampaignDatabaseTest;
-using testing::FileCampaign;
-using testing::kRadio;
 
 CampaignRecord PromotionCampaign() {
   CampaignRecord campaign = FileCampaign("Весенняя акция 春季 🌸");
@@ -122,7 +122,7 @@ TEST_F(CampaignDatabaseTest, ALockedCampaignCannotBeDeletedUntilItsLockIsRelease
   const CampaignLock lock = LockCampaign(transaction, 0, kRadio);
   ASSERT_EQ(lock.CampaignId, id);
 
-  std::string text = testing::MessageOf([&] { DeleteCampaign(transaction, id); });
+  std::string text = MessageOf([&] { DeleteCampaign(transaction, id); });
   std::transform(text.begin(), text.end(), text.begin(), ::tolower);
   EXPECT_NE(text.find("e_campaigns_busy"), std::string::npos) << text;
   EXPECT_TRUE(GetCampaign(transaction, id));
@@ -133,4 +133,4 @@ TEST_F(CampaignDatabaseTest, ALockedCampaignCannotBeDeletedUntilItsLockIsRelease
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

@@ -9,15 +9,11 @@
 
 #include "CampaignFixture.h"
 
-namespace olvenar::db {
-namespace {
+namespace olvenar::testing {
 
-using testing::CampaignSchema;
-using testing::FileCampaign;
-using testing::FreshDatabaseTest;
-using testing::kOtherRadio;
-using testing::kRadio;
-using testing::Phone;
+using namespace db;
+
+namespace {
 
 class CheckDeviceRaceTest : public FreshDatabaseTest<CampaignSchema> {};
 
@@ -62,4 +58,4 @@ TEST_F(CheckDeviceRaceTest, TwoAttachmentsNeverBothAcceptTheSamePhone) {
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

@@ -9,12 +9,11 @@
 #include "dbError.h"
 #include "dbStatement.h"
 
-namespace olvenar::db {
-namespace {
+namespace olvenar::testing {
 
-using testing::LocalSettings;
-using testing::MessageOf;
-using testing::TempFolder;
+using namespace db;
+
+namespace {
 
 void WriteFile(const std::filesystem::path& path, std::string_view text) {
   std::ofstream(path) << text;
@@ -215,4 +214,4 @@ TEST(CreateDatabase, AnUnterminatedScriptCreatesNothing) {
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

@@ -5,11 +5,11 @@
 #include "dbReports.h"
 #include "dbStatement.h"
 
-namespace olvenar::db {
-namespace {
+namespace olvenar::testing {
 
-using testing::Phone;
-using testing::ReportTest;
+using namespace db;
+
+namespace {
 
 TEST_F(ReportTest, ACouponIsFoundByItsNumberAndUsedOnce) {
   const std::optional<CouponRecord> found = CheckCoupon(transaction, coupon);
@@ -37,4 +37,4 @@ TEST_F(ReportTest, CouponsWithTheHighBitSetKeepAllTheirBits) {
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

@@ -6,11 +6,11 @@
 #include "CampaignFixture.h"
 #include "dbDeviceLists.h"
 
-namespace olvenar::db {
-namespace {
+namespace olvenar::testing {
 
-using testing::CampaignDatabaseTest;
-using testing::Phone;
+using namespace db;
+
+namespace {
 
 class DeviceListsTest : public CampaignDatabaseTest,
                         public ::testing::WithParamInterface<DeviceList> {
@@ -63,4 +63,4 @@ INSTANTIATE_TEST_SUITE_P(Lists, DeviceListsTest,
                          });
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

@@ -6,7 +6,10 @@
 
 #include "dbOrdering.h"
 
-namespace olvenar::db {
+namespace olvenar::testing {
+
+using namespace db;
+
 namespace {
 
 constexpr std::array<std::string_view, 2> kNames{"devices_mac", "devices_name"};
@@ -26,4 +29,4 @@ TEST(OrderedQuery, RefusesAColumnOutsideTheTable) {
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

@@ -7,11 +7,11 @@
 #include "ReportFixture.h"
 #include "dbReports.h"
 
-namespace olvenar::db {
-namespace {
+namespace olvenar::testing {
 
-using testing::Phone;
-using testing::ReportTest;
+using namespace db;
+
+namespace {
 
 TEST_F(ReportTest, AcceptedDevicesCarryCouponAndValidity) {
   const auto rows = AcceptedDevices(transaction, campaign, {SortMode::Ascending, 0});
@@ -108,4 +108,4 @@ TEST_F(ReportTest, RowsAreDeletedFromTheirOwnTable) {
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

@@ -11,14 +11,13 @@
 #include "dbSchemaUpgrade.h"
 #include "dbStatement.h"
 
-namespace olvenar::db {
+namespace olvenar::testing {
+
+using namespace db;
+
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FileCampaign;
-using testing::kRadio;
-using testing::Phone;
-using testing::TempFolder;
 
 constexpr const char* kVersion1Schema = OLVENAR_VERSION1_TEST_SCHEMA;
 
@@ -43,7 +42,7 @@ class SchemaUpgradeTest : public ::testing::Test {
   void TearDown() override { Connection(settings).Drop(); }
 
   TempFolder folder;
-  ConnectionSettings settings = testing::LocalSettings(folder.Path() / "old.fdb");
+  ConnectionSettings settings = LocalSettings(folder.Path() / "old.fdb");
 };
 
 TEST_F(SchemaUpgradeTest, AVersion1DatabaseGetsTheIndexesAndProceduresAndKeepsItsRows) {
@@ -100,7 +99,7 @@ TEST_F(SchemaUpgradeTest, WaitsForAnotherProgramThatIsUpgradingTheSameDatabase) 
                          ")");
 
   const std::string refusal =
-      testing::MessageOf([&] { UpgradeSchema(connection, OLVENAR_SCHEMA_SCRIPT, 300ms); });
+      MessageOf([&] { UpgradeSchema(connection, OLVENAR_SCHEMA_SCRIPT, 300ms); });
   EXPECT_NE(refusal.find("Cannot bring the database " + settings.Path +
                          " up to date: another program has been upgrading it"),
             std::string::npos)
@@ -117,18 +116,17 @@ TEST_F(SchemaUpgradeTest, WaitsForAnotherProgramThatIsUpgradingTheSameDatabase) 
 TEST_F(SchemaUpgradeTest, AnUnreadableScriptIsReported) {
   Connection connection(settings);
   const std::string message =
-      testing::MessageOf([&] { UpgradeSchema(connection, folder.Path() / "missing.sql"); });
+      MessageOf([&] { UpgradeSchema(connection, folder.Path() / "missing.sql"); });
   EXPECT_EQ(message, "Cannot bring the database " + settings.Path +
                          " up to date: cannot read the script " +
                          (folder.Path() / "missing.sql").string());
 }
 
 TEST(SchemaUpgradeServerTest, TwoProgramsOpeningAnOldServerDatabaseAtOnceBothGoOn) {
-  if (const std::string missing = testing::ServerMissing(); !missing.empty())
-    GTEST_SKIP() << missing;
+  if (const std::string missing = ServerMissing(); !missing.empty()) GTEST_SKIP() << missing;
   TempFolder folder;
   const ConnectionSettings settings =
-      testing::ServedDatabase(folder.Path() / "old.fdb", "localhost", kVersion1Schema);
+      ServedDatabase(folder.Path() / "old.fdb", "localhost", kVersion1Schema);
   {
     Connection first(settings);
     Connection second(settings);
@@ -143,7 +141,7 @@ TEST(SchemaUpgradeServerTest, TwoProgramsOpeningAnOldServerDatabaseAtOnceBothGoO
   Connection(settings).Drop();
 }
 
-using NewDatabaseTest = testing::CampaignDatabaseTest;
+using NewDatabaseTest = CampaignDatabaseTest;
 
 TEST_F(NewDatabaseTest, ANewDatabaseIsOfTheCurrentVersionAndNeedsNoUpgrade) {
   EXPECT_EQ(SchemaVersion(transaction), kSchemaVersion);
@@ -173,4 +171,4 @@ TEST_F(NewDatabaseTest, StatisticsMadeOnEmptyTablesAreRefreshed) {
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

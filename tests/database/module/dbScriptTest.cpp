@@ -7,7 +7,10 @@
 #include "dbError.h"
 #include "dbScript.h"
 
-namespace olvenar::db {
+namespace olvenar::testing {
+
+using namespace db;
+
 namespace {
 
 std::vector<std::string> Texts(const std::vector<ScriptStatement>& statements) {
@@ -64,11 +67,11 @@ TEST(SplitScript, CountsLinesFromOne) {
 }
 
 TEST(SplitScript, RefusesAnUnterminatedStatement) {
-  EXPECT_EQ(testing::MessageOf([] {
+  EXPECT_EQ(MessageOf([] {
               SplitScript("select 1 from A;\n\nset term ^ ;\ncreate procedure P as begin end");
             }),
             "The statement at line 4 has no terminator \"^\"");
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

@@ -10,14 +10,11 @@
 #include "dbSettings.h"
 #include "dbStatement.h"
 
-namespace olvenar::db {
-namespace {
+namespace olvenar::testing {
 
-using testing::CampaignDatabaseTest;
-using testing::FileCampaign;
-using testing::kOtherRadio;
-using testing::kRadio;
-using testing::Phone;
+using namespace db;
+
+namespace {
 
 class SenderTest : public CampaignDatabaseTest {
  protected:
@@ -184,4 +181,4 @@ TEST_F(SenderTest, CallsForAnUnknownPhoneOrCampaignFail) {
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

@@ -9,21 +9,17 @@
 #include "ServerFixture.h"
 #include "dbError.h"
 
-namespace olvenar::db {
-namespace {
+namespace olvenar::testing {
 
-using testing::FileCampaign;
-using testing::kOtherRadio;
-using testing::kRadio;
-using testing::Phone;
-using testing::TempFolder;
+using namespace db;
+
+namespace {
 
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const std::string missing = testing::ServerMissing(); !missing.empty())
-      GTEST_SKIP() << missing;
-    settings = testing::ServedDatabase(folder.Path() / "served.fdb", "localhost");
+    if (const std::string missing = ServerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+    settings = ServedDatabase(folder.Path() / "served.fdb", "localhost");
   }
   void TearDown() override {
     if (!settings.Server.empty()) Connection(settings).Drop();
@@ -47,7 +43,7 @@ TEST_F(ServerTest, TwoAttachmentsShareCampaignsLocksAndBusyPhones) {
   ASSERT_EQ(CheckDevice(radio, {Phone(1), "Phone", 0, "", "", campaign, kRadio}), dsAccepted);
   radio.Commit();
   EXPECT_EQ(CheckDevice(dialog, {Phone(1), "Phone", 0, "", "", campaign, kOtherRadio}), dsBusy);
-  const std::string refusal = testing::MessageOf([&] { DeleteCampaign(dialog, campaign); });
+  const std::string refusal = MessageOf([&] { DeleteCampaign(dialog, campaign); });
   EXPECT_NE(refusal.find("E_CAMPAIGNS_BUSY"), std::string::npos) << refusal;
   dialog.Rollback();
 
@@ -64,10 +60,10 @@ TEST_F(ServerTest, TwoAttachmentsShareCampaignsLocksAndBusyPhones) {
 TEST_F(ServerTest, AWrongPasswordIsNamedAsTheCause) {
   ConnectionSettings wrong = settings;
   wrong.Password = settings.Password + "-wrong";
-  const std::string text = testing::MessageOf([&] { Connection connection(wrong); });
+  const std::string text = MessageOf([&] { Connection connection(wrong); });
   EXPECT_TRUE(text.starts_with("Cannot open the database localhost:")) << text;
   EXPECT_NE(text.find("password"), std::string::npos) << text;
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

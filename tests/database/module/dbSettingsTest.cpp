@@ -4,10 +4,11 @@
 #include "dbError.h"
 #include "dbSettings.h"
 
-namespace olvenar::db {
-namespace {
+namespace olvenar::testing {
 
-using testing::CampaignDatabaseTest;
+using namespace db;
+
+namespace {
 
 class SettingsTest : public CampaignDatabaseTest {};
 
@@ -64,4 +65,4 @@ TEST_F(SettingsTest, TextsThatAreNoSmallIntegerAreRefusedByTheDatabase) {
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

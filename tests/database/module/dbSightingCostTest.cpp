@@ -12,7 +12,10 @@
 
 #include "CampaignFixture.h"
 
-namespace olvenar::db {
+namespace olvenar::testing {
+
+using namespace db;
+
 namespace {
 
 // Pages this attachment has fetched from the page cache or the disk so far.
@@ -37,7 +40,7 @@ std::string ServedPhone(int number) {
   return text;
 }
 
-class SightingCostTest : public testing::CampaignDatabaseTest {
+class SightingCostTest : public CampaignDatabaseTest {
  protected:
   // Phones `from` to `to` - 1, each served the campaign.
   void AddServedPhones(int from, int to) {
@@ -90,4 +93,4 @@ TEST_F(SightingCostTest, AServedPhoneCostsTheSameWithAHundredTimesAsManyServedPh
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

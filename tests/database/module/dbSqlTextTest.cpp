@@ -6,7 +6,10 @@
 
 #include "dbSqlText.h"
 
-namespace olvenar::db {
+namespace olvenar::testing {
+
+using namespace db;
+
 namespace {
 
 struct PositionalCase {
@@ -53,4 +56,4 @@ INSTANTIATE_TEST_SUITE_P(
         PositionalCase{"select 'unterminated :x", "select 'unterminated :x", {}}));
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

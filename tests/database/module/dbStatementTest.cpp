@@ -12,13 +12,15 @@
 #include "dbError.h"
 #include "dbStatement.h"
 
-namespace olvenar::db {
+namespace olvenar::testing {
+
+using namespace db;
+
 namespace {
 
 using namespace std::chrono;
-using testing::FreshDatabaseTest;
 
-class StatementTest : public FreshDatabaseTest<testing::CoreSchema> {
+class StatementTest : public FreshDatabaseTest<CoreSchema> {
  protected:
   void InsertItem(std::int32_t id, std::string_view column, const Value& value) {
     Statement(transaction,
@@ -282,4 +284,4 @@ TEST_F(StatementTest, WithNoWaitALockedRowFailsAtOnce) {
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

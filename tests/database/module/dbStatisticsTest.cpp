@@ -6,12 +6,11 @@
 #include "ReportFixture.h"
 #include "dbStatistics.h"
 
-namespace olvenar::db {
-namespace {
+namespace olvenar::testing {
 
-using testing::kRadio;
-using testing::Phone;
-using testing::ReportTest;
+using namespace db;
+
+namespace {
 
 TEST_F(ReportTest, TheTotalLogGroupsPerCampaignDeviceAndResult) {
   Serve(Phone(2), campaign, 1);  // a second ignored attempt
@@ -62,4 +61,4 @@ TEST_F(ReportTest, EveryStatisticsSortNameIsAColumn) {
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

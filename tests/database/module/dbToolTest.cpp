@@ -9,11 +9,11 @@
 #include "DatabaseFixture.h"
 #include "dbStatement.h"
 
-namespace olvenar::db {
-namespace {
+namespace olvenar::testing {
 
-using testing::LocalSettings;
-using testing::TempFolder;
+using namespace db;
+
+namespace {
 
 struct ToolRun {
   int ExitCode = -1;
@@ -127,4 +127,4 @@ TEST(OlvenarDbTool, WrongUsageShowsTheUsage) {
 }
 
 }  // namespace
-}  // namespace olvenar::db
+}  // namespace olvenar::testing

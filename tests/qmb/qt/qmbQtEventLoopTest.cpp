@@ -12,7 +12,10 @@
 #include "core/qmbSink.h"
 #include "qt/qmbQtEventLoop.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 class QtEventLoopTest : public ::testing::Test {
@@ -111,4 +114,4 @@ TEST_F(QtEventLoopTest, AWatchedDescriptorIsReadOnTheOwnerThreadUntilItsTaskEnds
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -1,9 +1,12 @@
 #include <cstdlib>
 
+#include "BluezFixture.h"
 #include "core/qmbErrors.h"
-#include "qmbBluezFixture.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 TEST_F(BluezBackendTest, AdapterComingAndGoingArePostedAsStackChangesButPoweringIsNot) {
@@ -114,4 +117,4 @@ TEST_F(BluezBackendTest, ClosedBackendServesNothingUntilOpenedAgain) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

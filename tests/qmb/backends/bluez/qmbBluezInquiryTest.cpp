@@ -1,6 +1,9 @@
-#include "qmbBluezFixture.h"
+#include "BluezFixture.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 constexpr Milliseconds kEightUnits{8 * 1280};
@@ -17,10 +20,10 @@ TEST_F(BluezBackendTest, InquiryListsTheDevicesThisAdapterSawWhileItRan) {
   ASSERT_TRUE(mock->GetBool(hci0, kAdapter1, "Discovering"));
   mock->AddDevice("hci0", "AA:00:00:00:00:03", "New");
   mock->AddDevice("hci1", "BB:00:00:00:00:04", "Found by the other radio");
-  mock->SetProperty(TqmbBluezMock::DevicePath("hci0", "AA:00:00:00:00:01"), kDevice1, "RSSI", "n",
+  mock->SetProperty(FakeBluezDaemon::DevicePath("hci0", "AA:00:00:00:00:01"), kDevice1, "RSSI", "n",
                     std::int16_t{-40});
   mock->AddDevice("hci0", "AA:00:00:00:00:02", "Newer");
-  mock->SetProperty(TqmbBluezMock::DevicePath("hci0", "AA:00:00:00:00:03"), kDevice1, "RSSI", "n",
+  mock->SetProperty(FakeBluezDaemon::DevicePath("hci0", "AA:00:00:00:00:03"), kDevice1, "RSSI", "n",
                     std::int16_t{-50});
 
   loop.advance(kEightUnits - Milliseconds(1));
@@ -91,12 +94,12 @@ TEST_F(BluezBackendTest, RemoteNameAndClassComeFromTheDevicesTheDaemonKnows) {
   EXPECT_EQ(backend->RemoteClass(nameless), std::nullopt);
   EXPECT_EQ(backend->RemoteName(later), std::nullopt);
 
-  mock->SetProperty(TqmbBluezMock::DevicePath("hci0", "AA:00:00:00:00:01"), kDevice1, "Class", "u",
-                    std::uint32_t{0x5A020C});
+  mock->SetProperty(FakeBluezDaemon::DevicePath("hci0", "AA:00:00:00:00:01"), kDevice1, "Class",
+                    "u", std::uint32_t{0x5A020C});
   mock->AddDevice("hci0", "AA:00:00:00:00:03", "Found later");
   EXPECT_TRUE(Eventually([&] { return backend->RemoteClass(phone) == 0x5A020Cu; }));
   EXPECT_TRUE(Eventually([&] { return backend->RemoteName(later) == "Found later"; }));
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -1,10 +1,13 @@
 #include <mutex>
 #include <tuple>
 
+#include "BluezFixture.h"
 #include "core/qmbErrors.h"
-#include "qmbBluezFixture.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 constexpr const char* kPhone = "AA:00:00:00:00:01";
@@ -42,7 +45,7 @@ class BluezPairingTest : public BluezBackendTest {
 
 TEST_F(BluezPairingTest, PairSucceedsAndThenFindsTheDeviceAlreadyPaired) {
   EXPECT_EQ(backend->Pair(phone, "1234"), QMB_SUCCESS);
-  EXPECT_TRUE(mock->GetBool(TqmbBluezMock::DevicePath("hci0", kPhone), kDevice1, "Paired"));
+  EXPECT_TRUE(mock->GetBool(FakeBluezDaemon::DevicePath("hci0", kPhone), kDevice1, "Paired"));
   EXPECT_EQ(backend->Pair(phone, "1234"), QMB_ALREADY_PAIRED);
 }
 
@@ -65,14 +68,16 @@ TEST_P(BluezPairFailureTest, DaemonErrorsBecomePairingResults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, BluezPairFailureTest,
-    ::testing::Values(PairFailureCase{"org.bluez.Error.AuthenticationFailed Failed", 31},
-                      PairFailureCase{"org.bluez.Error.AuthenticationRejected Rejected", 31},
-                      PairFailureCase{"org.bluez.Error.AuthenticationCanceled Canceled", 32},
-                      PairFailureCase{"org.bluez.Error.NotAuthorized Not authorized", 33},
-                      PairFailureCase{"org.bluez.Error.Failed Access denied", 33},
-                      PairFailureCase{"org.bluez.Error.Failed Page timeout", 2},
-                      PairFailureCase{"org.bluez.Error.ConnectionAttemptFailed Page Timeout", 2},
-                      PairFailureCase{"org.bluez.Error.AuthenticationTimeout Timeout", 2}));
+    ::testing::Values(
+        PairFailureCase{"org.bluez.Error.AuthenticationFailed Failed", QMB_AUTHENTICATION_FAILED},
+        PairFailureCase{"org.bluez.Error.AuthenticationRejected Rejected",
+                        QMB_AUTHENTICATION_FAILED},
+        PairFailureCase{"org.bluez.Error.AuthenticationCanceled Canceled", QMB_CANCELLED_BY_USER},
+        PairFailureCase{"org.bluez.Error.NotAuthorized Not authorized", QMB_ACCESS_DENIED},
+        PairFailureCase{"org.bluez.Error.Failed Access denied", QMB_ACCESS_DENIED},
+        PairFailureCase{"org.bluez.Error.Failed Page timeout", QMB_INTERNAL_ERROR},
+        PairFailureCase{"org.bluez.Error.ConnectionAttemptFailed Page Timeout", QMB_INTERNAL_ERROR},
+        PairFailureCase{"org.bluez.Error.AuthenticationTimeout Timeout", QMB_INTERNAL_ERROR}));
 
 struct PinCase {
   const char* pin;       // given to Pair
@@ -158,4 +163,4 @@ TEST_F(BluezPairingTest, UnpairMakesTheDaemonForgetTheDevice) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -9,7 +9,10 @@
 
 #include "backends/bluez/qmbBluezSdp.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 // An Object Push record: handle 0x00010005, class 0x1105, RFCOMM channel 12.
@@ -108,4 +111,4 @@ INSTANTIATE_TEST_SUITE_P(
             SDP_UUID128}));
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

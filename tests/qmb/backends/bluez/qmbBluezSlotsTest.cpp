@@ -1,7 +1,7 @@
 // The machine's adapters in the four radio slots: their order, a fifth adapter, hot-plugging, the
 // daemon going and coming, and adapters that are off or cannot be switched on.
 #include "core/qmbErrors.h"
-#include "qmbBluezFixture.h"
+#include "BluezFixture.h"
 
 namespace qmb {
 namespace {

@@ -6,7 +6,10 @@
 
 #include "backends/common/qmbSdpElements.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -77,4 +80,4 @@ TEST(SdpElements, BaseUuidsTakeTheirShortestForm) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -4,12 +4,15 @@
 #include <memory>
 
 #include "SimAirFixture.h"
-#include "SimWire.h"
+#include "SimWireFixture.h"
 #include "core/qmbErrors.h"
 #include "sender/qmbProximityDevice.h"
 #include "stack/qmbAPI.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -248,12 +251,6 @@ TEST_F(ProximityDeviceTest, AJobThatCannotConnectStaysIdleAndReportsNothing) {
   EXPECT_THAT(journal, IsEmpty());
 }
 
-}  // namespace
-}  // namespace qmb::testing
-
-namespace qmb::testing {
-namespace {
-
 // A phone that offers a headset but no Object Push, seen by a radio of every stack.
 class NoObjectPushTest : public ProximityDeviceTest {};
 
@@ -282,4 +279,4 @@ TEST_F(NoObjectPushTest, APhoneWithoutObjectPushEndsItsJobWithServiceNotFoundOnE
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

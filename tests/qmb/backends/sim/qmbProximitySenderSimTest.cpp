@@ -9,14 +9,17 @@
 #include <algorithm>
 #include <map>
 
-#include "StackFixture.h"
 #include "SimAirFixture.h"
-#include "SimWire.h"
+#include "SimWireFixture.h"
+#include "StackFixture.h"
 #include "core/qmbErrors.h"
 #include "sender/qmbProximitySender.h"
 #include "stack/qmbAPI.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -356,4 +359,4 @@ TEST_F(ProximitySenderSimTest, AnEndToEndRunInRealTimeServesEveryPushMode) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

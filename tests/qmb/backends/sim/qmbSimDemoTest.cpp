@@ -6,7 +6,10 @@
 #include "SimAirFixture.h"
 #include "stack/qmbSDPParser.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 TEST_F(SimAirFixture, TheDemoScenarioLoadsAndItsRecordsAreServices) {
@@ -72,4 +75,4 @@ TEST_F(SimAirFixture, TheDemoScenarioLoadsAndItsRecordsAreServices) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
-#include "SimWire.h"
+#include "SimWireFixture.h"
 #include "backends/sim/qmbSimInbox.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -89,4 +92,4 @@ TEST(SimInbox, AnEmptyObjectIsStoredAsAnEmptyFile) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
-#include "SimWire.h"
+#include "SimWireFixture.h"
 #include "backends/sim/qmbSimOBEXCodec.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -71,4 +74,4 @@ TEST(SimOBEXResponses, CarryTheirLengthAndTheConnectParameters) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -5,7 +5,10 @@
 #include "stack/qmbAPI.h"
 #include "stack/qmbAuthenticator.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 struct PairingCase {
@@ -91,4 +94,4 @@ TEST_F(SimAirFixture, AStackThatIsNotLoadedRefusesTheAuthenticatorExceptToshiba)
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

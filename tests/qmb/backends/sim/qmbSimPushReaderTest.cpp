@@ -2,7 +2,10 @@
 
 #include "backends/sim/qmbSimScenarioReader.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 struct BadPush {
@@ -123,4 +126,4 @@ TEST(PushReader, ReadsEveryField) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -6,11 +6,14 @@
 #include <chrono>
 
 #include "SimAirFixture.h"
-#include "SimWire.h"
+#include "SimWireFixture.h"
 #include "backends/sim/qmbSimPushServers.h"
 #include "core/qmbErrors.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -380,4 +383,4 @@ TEST(SimPushServers, MorePhonesThanTheProcessMayOpenFilesForAreRefusedUpFront) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -6,7 +6,10 @@
 #include "stack/qmbAPI.h"
 #include "stack/qmbBluetoothDiscovery.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -248,4 +251,4 @@ TEST_F(SimRadioTest, InstallServesEachRadioAndUninstallTakesOnlyItsOwnBack) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -3,7 +3,10 @@
 #include "backends/sim/qmbSimScenarioReader.h"
 #include "core/qmbFuncs.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 struct BadScenario {
@@ -148,4 +151,4 @@ TEST(ScenarioReader, AFileThatCannotBeReadIsNamed) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing

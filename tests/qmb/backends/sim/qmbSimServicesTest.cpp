@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
 #include "SimAirFixture.h"
-#include "SimWire.h"
+#include "SimWireFixture.h"
 #include "backends/sim/qmbSimRecords.h"
 #include "stack/qmbSDPParser.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using ::testing::ElementsAreArray;
@@ -135,4 +138,4 @@ INSTANTIATE_TEST_SUITE_P(
                {}}));
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

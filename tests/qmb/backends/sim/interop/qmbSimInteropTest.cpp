@@ -5,13 +5,16 @@
 #include <random>
 #include <sstream>
 
-#include "ObexTestServer.h"
+#include "ObexTestServerFixture.h"
 #include "SimAirFixture.h"
-#include "SimWire.h"
+#include "SimWireFixture.h"
 #include "obex/qmbOPPClient.h"
 #include "stack/qmbAPI.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -97,4 +100,4 @@ TEST_F(SimInterop, ObjectsPushedThroughAForwardingPhoneArriveWholeAtObexTest) {
 }
 
 }  // namespace
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace olvenar::db::testing {
+namespace olvenar::testing {
+
+using namespace db;
 
 TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "olvenar-db-XXXXXX").string();
@@ -18,4 +20,4 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace olvenar::db::testing
+}  // namespace olvenar::testing

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QString>
 
-namespace olvenar::test {
+namespace olvenar::testing {
 
 inline void WriteBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -41,4 +41,4 @@ class ScopedVariable {
   bool wasSet_;
 };
 
-}  // namespace olvenar::test
+}  // namespace olvenar::testing

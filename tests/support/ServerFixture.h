@@ -14,7 +14,9 @@
 
 #include "DatabaseFixture.h"
 
-namespace olvenar::db::testing {
+namespace olvenar::testing {
+
+using namespace db;
 
 inline constexpr std::uint16_t kServerPort = 3050;
 
@@ -46,4 +48,4 @@ inline ConnectionSettings ServedDatabase(
   return {server, path.string(), "SYSDBA", std::getenv("OLVENAR_DB_PASSWORD")};
 }
 
-}  // namespace olvenar::db::testing
+}  // namespace olvenar::testing

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace qmb::testing {
+namespace olvenar::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -177,4 +177,4 @@ class Upstream {
   std::uint16_t port_ = 0;
 };
 
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -1,4 +1,4 @@
-#include "qmbBluezMock.h"
+#include "FakeBluezDaemon.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace qmb {
+namespace olvenar::testing {
 
 namespace {
 
@@ -132,13 +132,13 @@ void throwOnError(int r, sd_bus_error& error, const std::string& what) {
 
 }  // namespace
 
-std::string TqmbBluezMock::MissingTool() {
+std::string FakeBluezDaemon::MissingTool() {
   if (busDaemon().empty()) return "dbus-daemon is not installed";
   if (mockPython().empty()) return "python3-dbusmock is not installed";
   return "";
 }
 
-TqmbBluezMock::TqmbBluezMock() {
+FakeBluezDaemon::FakeBluezDaemon() {
   char directory[] = "/tmp/qmb-bluez-XXXXXX";
   if (mkdtemp(directory) == nullptr) throw std::runtime_error("Cannot create a bus folder");
   directory_ = directory;
@@ -179,7 +179,7 @@ TqmbBluezMock::TqmbBluezMock() {
   throwOnError(r, error, "Connecting to the private bus");
 }
 
-TqmbBluezMock::~TqmbBluezMock() {
+FakeBluezDaemon::~FakeBluezDaemon() {
   StopProcess(daemonPid_);
   sd_bus_flush_close_unref(control_);
   StopProcess(busPid_);
@@ -187,14 +187,14 @@ TqmbBluezMock::~TqmbBluezMock() {
   std::filesystem::remove_all(directory_, ignored);
 }
 
-void TqmbBluezMock::StopProcess(pid_t& pid) {
+void FakeBluezDaemon::StopProcess(pid_t& pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   pid = -1;
 }
 
-bool TqmbBluezMock::NameHasOwner() {
+bool FakeBluezDaemon::NameHasOwner() {
   sd_bus_error error = SD_BUS_ERROR_NULL;
   sd_bus_message* reply = nullptr;
   const int r =
@@ -207,7 +207,7 @@ bool TqmbBluezMock::NameHasOwner() {
   return owned != 0;
 }
 
-void TqmbBluezMock::StartDaemon() {
+void FakeBluezDaemon::StartDaemon() {
   const int quiet = devNull();  // the mock logs every call on its output
   daemonPid_ =
       spawn({mockPython(), "-m", "dbusmock", "--system", "--template", QMB_BLUEZ_MOCK_TEMPLATE},
@@ -228,19 +228,20 @@ void TqmbBluezMock::StartDaemon() {
   Call("/", "org.freedesktop.DBus.ObjectManager", "GetManagedObjects", "");
 }
 
-void TqmbBluezMock::StopBus() {
+void FakeBluezDaemon::StopBus() {
   StopProcess(busPid_);
 }
 
-void TqmbBluezMock::StopDaemon() {
+void FakeBluezDaemon::StopDaemon() {
   StopProcess(daemonPid_);
   while (NameHasOwner())
     std::this_thread::sleep_for(10ms);
 }
 
 template <typename... Args>
-TqmbBluezMock::MessagePtr TqmbBluezMock::Call(const std::string& path, const char* interface,
-                                              const char* member, const char* types, Args... args) {
+FakeBluezDaemon::MessagePtr FakeBluezDaemon::Call(const std::string& path, const char* interface,
+                                                  const char* member, const char* types,
+                                                  Args... args) {
   sd_bus_error error = SD_BUS_ERROR_NULL;
   sd_bus_message* reply = nullptr;
   const int r = sd_bus_call_method(control_, kService, path.c_str(), interface, member, &error,
@@ -249,11 +250,11 @@ TqmbBluezMock::MessagePtr TqmbBluezMock::Call(const std::string& path, const cha
   return MessagePtr(reply, sd_bus_message_unref);
 }
 
-std::string TqmbBluezMock::AdapterPath(const std::string& adapter) {
+std::string FakeBluezDaemon::AdapterPath(const std::string& adapter) {
   return "/org/bluez/" + adapter;
 }
 
-std::string TqmbBluezMock::DevicePath(const std::string& adapter, const std::string& address) {
+std::string FakeBluezDaemon::DevicePath(const std::string& adapter, const std::string& address) {
   std::string path = AdapterPath(adapter) + "/dev_" + address;
   for (auto& c : path) {
     if (c == ':') c = '_';
@@ -261,35 +262,40 @@ std::string TqmbBluezMock::DevicePath(const std::string& adapter, const std::str
   return path;
 }
 
-void TqmbBluezMock::AddAdapter(const std::string& name, const std::string& alias) {
+void FakeBluezDaemon::AddAdapter(const std::string& name, const std::string& alias) {
   Call("/", kMockService, "AddAdapter", "ss", name.c_str(), alias.c_str());
 }
 
-void TqmbBluezMock::RemoveAdapter(const std::string& name) {
+void FakeBluezDaemon::RemoveAdapter(const std::string& name) {
   Call("/", kMockService, "RemoveAdapter", "s", name.c_str());
 }
 
-void TqmbBluezMock::BlockAdapter(const std::string& name) {
+<<<<<<<< HEAD:tests/support/qmbBluezMock.cpp
+void FakeBluezDaemon::BlockAdapter(const std::string& name) {
   Call("/", kMockService, "BlockAdapter", "s", name.c_str());
 }
 
-void TqmbBluezMock::AddDevice(const std::string& adapter, const std::string& address,
+void FakeBluezDaemon::AddDevice(const std::string& adapter, const std::string& address,
                               const std::string& name) {
+========
+void FakeBluezDaemon::AddDevice(const std::string& adapter, const std::string& address,
+                                const std::string& name) {
+>>>>>>>> layout2:tests/qmb/backends/bluez/FakeBluezDaemon.cpp
   Call("/", kMockService, "AddDevice", "sss", adapter.c_str(), address.c_str(), name.c_str());
 }
 
-void TqmbBluezMock::AddNamelessDevice(const std::string& adapter, const std::string& address) {
+void FakeBluezDaemon::AddNamelessDevice(const std::string& adapter, const std::string& address) {
   Call("/", kMockService, "AddNamelessDevice", "ss", adapter.c_str(), address.c_str());
 }
 
-void TqmbBluezMock::SetPairFlow(const std::string& adapter, const std::string& address,
-                                const std::string& method, const std::string& value) {
+void FakeBluezDaemon::SetPairFlow(const std::string& adapter, const std::string& address,
+                                  const std::string& method, const std::string& value) {
   Call("/", kMockService, "SetPairFlow", "ssss", adapter.c_str(), address.c_str(), method.c_str(),
        value.c_str());
 }
 
-std::string TqmbBluezMock::AskDefaultAgent(const std::string& method, const std::string& adapter,
-                                           const std::string& address, const std::string& value) {
+std::string FakeBluezDaemon::AskDefaultAgent(const std::string& method, const std::string& adapter,
+                                             const std::string& address, const std::string& value) {
   auto reply = Call("/", kMockService, "AskDefaultAgent", "ssss", method.c_str(), adapter.c_str(),
                     address.c_str(), value.c_str());
   const char* answer = nullptr;
@@ -297,8 +303,8 @@ std::string TqmbBluezMock::AskDefaultAgent(const std::string& method, const std:
   return answer ? answer : "";
 }
 
-void TqmbBluezMock::FailMethod(const std::string& path, const std::string& interface,
-                               const std::string& member, const std::string& errorName) {
+void FakeBluezDaemon::FailMethod(const std::string& path, const std::string& interface,
+                                 const std::string& member, const std::string& errorName) {
   const std::string code =
       "raise dbus.exceptions.DBusException('Refused by the test.', name='" + errorName + "')";
   Call(path, "org.freedesktop.DBus.Mock", "AddMethod", "sssss", interface.c_str(), member.c_str(),
@@ -306,22 +312,22 @@ void TqmbBluezMock::FailMethod(const std::string& path, const std::string& inter
 }
 
 template <typename Value>
-void TqmbBluezMock::SetProperty(const std::string& path, const char* interface, const char* name,
-                                const char* type, Value value) {
+void FakeBluezDaemon::SetProperty(const std::string& path, const char* interface, const char* name,
+                                  const char* type, Value value) {
   sd_bus_error error = SD_BUS_ERROR_NULL;
   const int r =
       sd_bus_set_property(control_, kService, path.c_str(), interface, name, &error, type, value);
   throwOnError(r, error, name);
 }
 
-template void TqmbBluezMock::SetProperty(const std::string&, const char*, const char*, const char*,
-                                         int);
-template void TqmbBluezMock::SetProperty(const std::string&, const char*, const char*, const char*,
-                                         std::uint32_t);
-template void TqmbBluezMock::SetProperty(const std::string&, const char*, const char*, const char*,
-                                         std::int16_t);
+template void FakeBluezDaemon::SetProperty(const std::string&, const char*, const char*,
+                                           const char*, int);
+template void FakeBluezDaemon::SetProperty(const std::string&, const char*, const char*,
+                                           const char*, std::uint32_t);
+template void FakeBluezDaemon::SetProperty(const std::string&, const char*, const char*,
+                                           const char*, std::int16_t);
 
-bool TqmbBluezMock::GetBool(const std::string& path, const char* interface, const char* name) {
+bool FakeBluezDaemon::GetBool(const std::string& path, const char* interface, const char* name) {
   sd_bus_error error = SD_BUS_ERROR_NULL;
   int value = 0;
   const int r = sd_bus_get_property_trivial(control_, kService, path.c_str(), interface, name,
@@ -330,8 +336,8 @@ bool TqmbBluezMock::GetBool(const std::string& path, const char* interface, cons
   return value != 0;
 }
 
-std::string TqmbBluezMock::GetString(const std::string& path, const char* interface,
-                                     const char* name) {
+std::string FakeBluezDaemon::GetString(const std::string& path, const char* interface,
+                                       const char* name) {
   sd_bus_error error = SD_BUS_ERROR_NULL;
   char* value = nullptr;
   const int r =
@@ -342,4 +348,4 @@ std::string TqmbBluezMock::GetString(const std::string& path, const char* interf
   return text;
 }
 
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -1,4 +1,4 @@
-#include "loopbackProxy.h"
+#include "LoopbackProxyFixture.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

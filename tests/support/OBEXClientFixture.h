@@ -10,7 +10,9 @@
 
 #include "obex/qmbOPPClient.h"
 
-namespace qmb::testing {
+namespace olvenar::testing {
+
+using namespace qmb;
 
 // "80 00 07" → {0x80, 0x00, 0x07}; white space between pairs is optional.
 inline std::vector<std::uint8_t> Hex(const std::string& text) {
@@ -84,4 +86,4 @@ class FedOBEXClient : public TqmbOPPClient {
   TqmbBytes ApplicationParameters(TqmbOBEXOperation) const override { return appParameters; }
 };
 
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

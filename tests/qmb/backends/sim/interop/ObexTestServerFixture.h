@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-namespace qmb::testing {
+namespace olvenar::testing {
 
 constexpr std::uint16_t kObexTestPort = 650;
 
@@ -106,4 +106,4 @@ class ObexTestServer {
   bool listening_ = false;
 };
 
-}  // namespace qmb::testing
+}  // namespace olvenar::testing

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "DatabaseFixture.h"
-#include "fileHelpers.h"
+#include "FileFixture.h"
 #include "messageBoxes.h"
 #include "secretStore.h"
 
@@ -26,13 +26,13 @@ struct TempHome {
   QString InFolder(const char* name) const {
     return QString::fromStdString((folder.Path() / name).string());
   }
-  olvenar::db::testing::TempFolder folder;
-  test::ScopedVariable config{"XDG_CONFIG_HOME",
-                              QByteArray::fromStdString((folder.Path() / "config").string())};
-  test::ScopedVariable data{"XDG_DATA_HOME",
-                            QByteArray::fromStdString((folder.Path() / "data").string())};
-  test::ScopedVariable state{"XDG_STATE_HOME",
-                             QByteArray::fromStdString((folder.Path() / "state").string())};
+  TempFolder folder;
+  ScopedVariable config{"XDG_CONFIG_HOME",
+                        QByteArray::fromStdString((folder.Path() / "config").string())};
+  ScopedVariable data{"XDG_DATA_HOME",
+                      QByteArray::fromStdString((folder.Path() / "data").string())};
+  ScopedVariable state{"XDG_STATE_HOME",
+                       QByteArray::fromStdString((folder.Path() / "state").string())};
 };
 
 class FakeSecrets : public SecretStore {

@@ -9,18 +9,18 @@
 #include <memory>
 #include <string>
 
-namespace qmb {
+namespace olvenar::testing {
 
-class TqmbBluezMock {
+class FakeBluezDaemon {
  public:
   // What this machine lacks to run the mock; empty when nothing.
   static std::string MissingTool();
 
   // Starts the bus; throws std::runtime_error when it cannot.
-  TqmbBluezMock();
-  ~TqmbBluezMock();
-  TqmbBluezMock(const TqmbBluezMock&) = delete;
-  TqmbBluezMock& operator=(const TqmbBluezMock&) = delete;
+  FakeBluezDaemon();
+  ~FakeBluezDaemon();
+  FakeBluezDaemon(const FakeBluezDaemon&) = delete;
+  FakeBluezDaemon& operator=(const FakeBluezDaemon&) = delete;
 
   const std::string& Address() const { return address_; }
 
@@ -73,4 +73,4 @@ class TqmbBluezMock {
   sd_bus* control_ = nullptr;
 };
 
-}  // namespace qmb
+}  // namespace olvenar::testing

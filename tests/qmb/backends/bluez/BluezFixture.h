@@ -13,14 +13,16 @@
 #include <utility>
 #include <vector>
 
+#include "FakeBluezDaemon.h"
 #include "backends/bluez/qmbBluezBackend.h"
 #include "core/qmbFuncs.h"
 #include "core/qmbMessages.h"
 #include "core/qmbSink.h"
 #include "core/qmbVirtualLoop.h"
-#include "qmbBluezMock.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
 
 inline TqmbBdAddr Addr(const std::string& text) {
   return qmbStringToAddress("(" + text + ")");
@@ -31,9 +33,9 @@ class BluezBackendTest : public ::testing::Test {
   using Change = std::pair<std::intptr_t, std::intptr_t>;  // a stack change: stack + 1, usable
 
   void SetUp() override {
-    const std::string missing = TqmbBluezMock::MissingTool();
+    const std::string missing = FakeBluezDaemon::MissingTool();
     if (!missing.empty()) GTEST_SKIP() << missing;
-    mock = std::make_unique<TqmbBluezMock>();
+    mock = std::make_unique<FakeBluezDaemon>();
     mock->StartDaemon();
   }
 
@@ -73,7 +75,7 @@ class BluezBackendTest : public ::testing::Test {
 
   static constexpr const char* kAdapter1 = "org.bluez.Adapter1";
   static constexpr const char* kDevice1 = "org.bluez.Device1";
-  const std::string hci0 = TqmbBluezMock::AdapterPath("hci0");
+  const std::string hci0 = FakeBluezDaemon::AdapterPath("hci0");
 
   // Declared before the loop: a worker the loop stops last may still write them.
   std::optional<std::vector<TqmbBdAddr>> found;
@@ -84,9 +86,9 @@ class BluezBackendTest : public ::testing::Test {
   TqmbSinkPtr loaderSink = TqmbSink::Create([this](const TqmbMessage& message) {
     if (message.Msg == QMB_STACK_CHANGED) changes.emplace_back(message.WParam, message.LParam);
   });
-  std::unique_ptr<TqmbBluezMock> mock;
+  std::unique_ptr<FakeBluezDaemon> mock;
   std::array<std::shared_ptr<TqmbBluezBackend>, QMB_STACK_COUNT> slots;
   std::shared_ptr<TqmbBluezBackend> backend;
 };
 
-}  // namespace qmb
+}  // namespace olvenar::testing

@@ -12,7 +12,9 @@
 #include "dbError.h"
 #include "dbTransaction.h"
 
-namespace olvenar::db::testing {
+namespace olvenar::testing {
+
+using namespace db;
 
 // A new folder under the system's temporary folder, removed with its contents.
 class TempFolder {
@@ -76,4 +78,4 @@ class FreshDatabaseTest : public ::testing::Test {
   static inline std::unique_ptr<TempFolder> folder_;
 };
 
-}  // namespace olvenar::db::testing
+}  // namespace olvenar::testing

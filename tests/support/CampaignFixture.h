@@ -11,7 +11,9 @@
 #include "dbCampaigns.h"
 #include "dbSender.h"
 
-namespace olvenar::db::testing {
+namespace olvenar::testing {
+
+using namespace db;
 
 inline constexpr const char* kRadio = "(AA:00:00:00:00:01)";
 inline constexpr const char* kOtherRadio = "(AA:00:00:00:00:02)";
@@ -57,4 +59,4 @@ class CampaignDatabaseTest : public FreshDatabaseTest<CampaignSchema> {
   }
 };
 
-}  // namespace olvenar::db::testing
+}  // namespace olvenar::testing

@@ -3,7 +3,9 @@
 
 #include "CampaignFixture.h"
 
-namespace olvenar::db::testing {
+namespace olvenar::testing {
+
+using namespace db;
 
 class ReportTest : public CampaignDatabaseTest {
  protected:
@@ -29,4 +31,4 @@ class ReportTest : public CampaignDatabaseTest {
   CouponCode coupon = 0;
 };
 
-}  // namespace olvenar::db::testing
+}  // namespace olvenar::testing
