@@ -270,17 +270,12 @@ void FakeBluezDaemon::RemoveAdapter(const std::string& name) {
   Call("/", kMockService, "RemoveAdapter", "s", name.c_str());
 }
 
-<<<<<<<< HEAD:tests/support/qmbBluezMock.cpp
 void FakeBluezDaemon::BlockAdapter(const std::string& name) {
   Call("/", kMockService, "BlockAdapter", "s", name.c_str());
 }
 
 void FakeBluezDaemon::AddDevice(const std::string& adapter, const std::string& address,
-                              const std::string& name) {
-========
-void FakeBluezDaemon::AddDevice(const std::string& adapter, const std::string& address,
                                 const std::string& name) {
->>>>>>>> layout2:tests/qmb/backends/bluez/FakeBluezDaemon.cpp
   Call("/", kMockService, "AddDevice", "sss", adapter.c_str(), address.c_str(), name.c_str());
 }
 

@@ -3,21 +3,21 @@
 
 #include <sstream>
 
+#include "FakeBluezDaemon.h"
 #include "backends/bluez/qmbBluezBackend.h"
 #include "core/qmbVirtualLoop.h"
-#include "FakeBluezDaemon.h"
 #include "scanReport.h"
 #include "stack/qmbAPI.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
 
 class ScanBluezTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string missing = qmb::FakeBluezDaemon::MissingTool();
+    const std::string missing = FakeBluezDaemon::MissingTool();
     if (!missing.empty()) GTEST_SKIP() << missing;
-    mock = std::make_unique<qmb::FakeBluezDaemon>();
+    mock = std::make_unique<FakeBluezDaemon>();
     mock->StartDaemon();
   }
 
@@ -41,7 +41,7 @@ class ScanBluezTest : public ::testing::Test {
 
   qmb::VirtualLoop loop;
   qmb::ScopedEventLoop scope{loop};
-  std::unique_ptr<qmb::FakeBluezDaemon> mock;
+  std::unique_ptr<FakeBluezDaemon> mock;
 };
 
 TEST_F(ScanBluezTest, EveryAdapterIsListedUnderItsOwnInterfaceName) {
@@ -62,4 +62,4 @@ TEST_F(ScanBluezTest, AnAdapterBeyondTheFourthIsListedAsUnused) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing

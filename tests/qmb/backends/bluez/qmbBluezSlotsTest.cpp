@@ -1,9 +1,11 @@
 // The machine's adapters in the four radio slots: their order, a fifth adapter, hot-plugging, the
 // daemon going and coming, and adapters that are off or cannot be switched on.
-#include "core/qmbErrors.h"
 #include "BluezFixture.h"
+#include "core/qmbErrors.h"
 
-namespace qmb {
+namespace olvenar::testing {
+
+using namespace qmb;
 namespace {
 
 class BluezSlotsTest : public BluezBackendTest {
@@ -145,4 +147,4 @@ TEST_F(BluezSlotsTest, ABlockedAdapterSaysWhyItStaysOffAndTheOthersWork) {
 }
 
 }  // namespace
-}  // namespace qmb
+}  // namespace olvenar::testing
