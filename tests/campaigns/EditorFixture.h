@@ -14,7 +14,7 @@
 
 namespace olvenar::testing {
 
-class EditorTest : public olvenar::db::testing::CampaignDatabaseTest {
+class EditorTest : public CampaignDatabaseTest {
  protected:
   void SetUp() override {
     transaction.ExecuteImmediate("delete from CAMPAIGNS");

@@ -403,7 +403,7 @@ TEST_F(MainWindowTest, MenusShowTheirItemCaptionsAndNoMenuRepeatsAnAccessKey) {
 TEST_F(MainWindowTest, EditAfterALanguageSwitchStillOpensTheEditorOfTheType) {
   WriteBytes(LanguageFile(), "[Deutsch]\nSTR_TYPE_FILE=Datei\nSTR_PROMO=Werbung\n");
   const std::int32_t file = AddFileCampaign("A file");
-  olvenar::db::CampaignRecord promotion = olvenar::db::testing::FileCampaign("B promotion");
+  olvenar::db::CampaignRecord promotion = FileCampaign("B promotion");
   promotion.Type = ctPromotion;
   const std::int32_t promoted = AddCampaign(transaction, promotion);
   transaction.Commit();
