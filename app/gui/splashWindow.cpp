@@ -13,9 +13,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#ifndef OLVENAR_VERSION
-#define OLVENAR_VERSION ""
-#endif
+#include "programEntry.h"
 
 namespace olvenar {
 
@@ -81,7 +79,8 @@ QString FourPartVersion(QStringView version) {
 }
 
 QString ProgramVersion() {
-  return FourPartVersion(QStringLiteral(OLVENAR_VERSION));
+  const std::string_view version = OlvenarVersion();
+  return FourPartVersion(QString::fromUtf8(version.data(), static_cast<qsizetype>(version.size())));
 }
 
 QPixmap SplashPicture() {

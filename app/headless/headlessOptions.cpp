@@ -63,7 +63,8 @@ std::string HeadlessUsage() {
          "  --scenario FILE       the simulated air of a scenario file instead of the adapters\n"
          "  --duration SECONDS    stop after that many seconds\n"
          "  --user USER           the database user (SYSDBA); the password is read from\n"
-         "                        OLVENAR_DB_PASSWORD\n";
+         "                        OLVENAR_DB_PASSWORD\n"
+         "  --help                print this text; --version prints the version\n";
 }
 
 }  // namespace olvenar
