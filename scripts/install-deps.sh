@@ -12,6 +12,7 @@ PACKAGES=(
   libbluetooth-dev libsystemd-dev
   firebird3.0-server firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
   python3-dbusmock dbus openobex-apps
+  lintian desktop-file-utils appstream systemd man-db
 )
 
 missing=()

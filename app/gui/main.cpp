@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "appIcon.h"
 #include "appSettings.h"
 #include "bluetoothBackend.h"
 #include "core/qmbExceptions.h"
@@ -57,6 +58,8 @@ int Run(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Olvenar"));
   QApplication::setApplicationDisplayName(QStringLiteral("Olvenar"));
+  QApplication::setDesktopFileName(QStringLiteral("org.olvenar.Olvenar"));
+  QApplication::setWindowIcon(olvenar::OlvenarIcon());
   // Closing is the main window's decision: hiding it to the tray or closing a box is not.
   QApplication::setQuitOnLastWindowClosed(false);
   qmb::QtEventLoop loop;

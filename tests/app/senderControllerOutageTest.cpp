@@ -28,7 +28,7 @@ class SenderControllerOutageTest : public SenderControllerTest {
     if (const std::string missing = olvenar::db::testing::ServerMissing(); !missing.empty())
       GTEST_SKIP() << missing;
     const ConnectionSettings direct =
-        olvenar::db::testing::ServedDatabase(folder.Path() / "served.fdb", "localhost");
+        olvenar::db::testing::ServedDatabase(folder.Path() / "served.fdb");
     ConnectionSettings throughProxy = direct;
     throughProxy.Server = "127.0.0.1/" + std::to_string(proxy.Port());
     served = std::make_unique<Connection>(direct);
@@ -52,7 +52,7 @@ class SenderControllerOutageTest : public SenderControllerTest {
     return static_cast<int>(std::count(actions.begin(), actions.end(), Q("Busy")));
   }
 
-  olvenar::testing::LoopbackProxy proxy{olvenar::db::testing::kServerPort};
+  olvenar::testing::LoopbackProxy proxy{olvenar::db::testing::ServerPort()};
   // The test's own look at the database, and the controller's way to it through the proxy.
   std::unique_ptr<Connection> served;
   std::unique_ptr<Transaction> servedTransaction;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -247,6 +248,10 @@ TEST_F(MainWindowTest, AutoRunTriesOnceOnly) {
 
 TEST_F(MainWindowTest, MinimisedItLeavesOnlyTheTrayIcon) {
   Open().show();
+  const QIcon tray = window->findChild<QSystemTrayIcon*>(Q("TrayIcon"))->icon();
+  for (const int size : {16, 48, 256}) {
+    EXPECT_EQ(tray.pixmap(size).size(), QSize(size, size)) << "the application icon at " << size;
+  }
   EXPECT_FALSE(Action("acShow")->isEnabled());
   window->showMinimized();
   QTRY_VERIFY(window->isHidden());

@@ -349,8 +349,7 @@ TEST_F(HeadlessRunTest, PushesEveryCampaignOnceToEachPhoneAndStopsCleanOnSigterm
 TEST_F(HeadlessRunTest, GoesOnAfterTheDatabaseServerWasAwayAndBooksEveryOutcomeOnce) {
   if (const std::string missing = db::testing::ServerMissing(); !missing.empty())
     GTEST_SKIP() << missing;
-  const db::ConnectionSettings served =
-      db::testing::ServedDatabase(folder.Path() / "served.fdb", "localhost");
+  const db::ConnectionSettings served = db::testing::ServedDatabase(folder.Path() / "served.fdb");
   {
     db::Connection connection(served);
     db::Transaction transaction(connection);
@@ -358,7 +357,7 @@ TEST_F(HeadlessRunTest, GoesOnAfterTheDatabaseServerWasAwayAndBooksEveryOutcomeO
     AddCampaigns(transaction);
     transaction.Commit();
   }
-  LoopbackProxy proxy(db::testing::kServerPort);
+  LoopbackProxy proxy(db::testing::ServerPort());
   const auto lines = [](const std::string& text, std::string_view message) {
     int count = 0;
     for (std::size_t at = text.find(message); at != std::string::npos;

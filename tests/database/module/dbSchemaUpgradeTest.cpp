@@ -128,7 +128,7 @@ TEST(SchemaUpgradeServerTest, TwoProgramsOpeningAnOldServerDatabaseAtOnceBothGoO
     GTEST_SKIP() << missing;
   TempFolder folder;
   const ConnectionSettings settings =
-      testing::ServedDatabase(folder.Path() / "old.fdb", "localhost", kVersion1Schema);
+      testing::ServedDatabase(folder.Path() / "old.fdb", kVersion1Schema);
   {
     Connection first(settings);
     Connection second(settings);

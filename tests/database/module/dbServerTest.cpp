@@ -23,7 +23,7 @@ class ServerTest : public ::testing::Test {
   void SetUp() override {
     if (const std::string missing = testing::ServerMissing(); !missing.empty())
       GTEST_SKIP() << missing;
-    settings = testing::ServedDatabase(folder.Path() / "served.fdb", "localhost");
+    settings = testing::ServedDatabase(folder.Path() / "served.fdb");
   }
   void TearDown() override {
     if (!settings.Server.empty()) Connection(settings).Drop();
@@ -65,7 +65,7 @@ TEST_F(ServerTest, AWrongPasswordIsNamedAsTheCause) {
   ConnectionSettings wrong = settings;
   wrong.Password = settings.Password + "-wrong";
   const std::string text = testing::MessageOf([&] { Connection connection(wrong); });
-  EXPECT_TRUE(text.starts_with("Cannot open the database localhost:")) << text;
+  EXPECT_TRUE(text.starts_with("Cannot open the database " + settings.Server + ":")) << text;
   EXPECT_NE(text.find("password"), std::string::npos) << text;
 }
 
