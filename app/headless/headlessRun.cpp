@@ -69,9 +69,13 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
   }
 
   const ServiceNotifier service;
+  // Everything the senders do runs on this loop: while it turns, the runner is alive.
+  QTimer alive;
+  QObject::connect(&alive, &QTimer::timeout, [&service] { service.Alive(); });
   bool stopping = false;
   const auto stop = [&] {
     if (std::exchange(stopping, true)) return;
+    alive.stop();
     service.Stopping();
     const bool stopped = reporting([&] {
       controller.acSenderStop();
@@ -86,9 +90,6 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
   duration.setSingleShot(true);
   QObject::connect(&duration, &QTimer::timeout, stop);
   if (options.DurationSeconds) duration.start(std::chrono::seconds(*options.DurationSeconds));
-  // Everything the senders do runs on this loop: while it turns, the runner is alive.
-  QTimer alive;
-  QObject::connect(&alive, &QTimer::timeout, [&service] { service.Alive(); });
   if (const auto interval = service.AliveInterval()) alive.start(*interval);
   service.Ready();
 
