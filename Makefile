@@ -11,7 +11,7 @@ WERROR := $(if $(CI),ON,OFF)
 
 CMAKE_FLAGS := -G Ninja -DOLVENAR_WERROR=$(WERROR)
 
-.PHONY: setup build test soak run demo screenshots fuzz format clean
+.PHONY: setup build test soak run demo screenshots package fuzz format clean
 
 setup:
 	bash scripts/install-deps.sh
@@ -23,19 +23,25 @@ build:
 	$(CONFIGURE_RELEASE)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The tests run in a debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The Debian package of the release build (CPack): $(BUILD_DIR)/olvenar_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# The tests run in a debug build with AddressSanitizer and UndefinedBehaviorSanitizer, beside a
+# Firebird server of their own on loopback for the tests that reach the database through one.
 test:
 	cmake -S . -B $(TEST_BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DOLVENAR_SANITIZE=ON
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
-	cd $(TEST_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(TEST_BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CURDIR)/scripts/with-firebird-server.sh \
+	  ctest --output-on-failure -j $(JOBS)
 
 # The release build's headless runner for SOAK_MINUTES on a thousand simulated phones against a fresh
-# database on the loopback Firebird server, then one PASS or FAIL line per check (bench/soak/). Only
-# the two programs it runs are built.
+# database on a loopback Firebird server of its own, then one PASS or FAIL line per check
+# (bench/soak/). Only the two programs it runs are built.
 soak:
 	$(CONFIGURE_RELEASE)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target olvenar-headless olvenar-db
-	python3 bench/soak/soak.py $(BUILD_DIR) $(SOAK_MINUTES) build/soak
+	scripts/with-firebird-server.sh python3 bench/soak/soak.py $(BUILD_DIR) $(SOAK_MINUTES) build/soak
 
 # The set-up does what an installer does: default settings and the default local database. On a
 # machine without a Bluetooth adapter a new database gets the demo campaigns, and the window runs
@@ -48,7 +54,7 @@ run: build
 	@fresh=$$([ -e "$(DATABASE)" ] || echo yes); \
 	$(BUILD_DIR)/app/setup/olvenar-setup; \
 	if ! ls /sys/class/bluetooth/hci* >/dev/null 2>&1; then \
-	  if [ -n "$$fresh" ]; then bash sim/add-demo-campaigns.sh $(BUILD_DIR) "$(DATABASE)"; fi; \
+	  if [ -n "$$fresh" ]; then bash sim/add-demo-campaigns.sh $(BUILD_DIR)/database/olvenar-db "$(DATABASE)"; fi; \
 	  echo "No Bluetooth adapter found: Olvenar runs on the simulated radios of sim/demo.json."; \
 	fi
 	$(BUILD_DIR)/app/gui/olvenar

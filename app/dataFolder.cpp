@@ -1,9 +1,8 @@
 #include "dataFolder.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
+
+#include "shippedFile.h"
 
 namespace olvenar {
 
@@ -13,12 +12,8 @@ QString OlvenarDataFolder() {
 }
 
 QString InstalledDataFile(const QString& fileName, const QString& sourceCopy) {
-  if (QCoreApplication::instance()) {
-    const QString installed =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/olvenar/") + fileName;
-    if (QFileInfo::exists(installed)) return QDir::cleanPath(installed);
-  }
-  return sourceCopy;
+  return QString::fromStdString(
+      ShippedFile(fileName.toStdString(), sourceCopy.toStdString()).string());
 }
 
 }  // namespace olvenar

@@ -8,8 +8,7 @@ namespace olvenar {
 // "<XDG data home>/Olvenar", without a trailing separator; not created here.
 QString OlvenarDataFolder();
 
-// A file the program ships: share/olvenar next to the program's bin folder, or sourceCopy (the
-// source tree's file) when the program runs from its build folder.
+// A file the program ships (ShippedFile for Qt's strings).
 QString InstalledDataFile(const QString& fileName, const QString& sourceCopy);
 
 }  // namespace olvenar

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,16 @@ std::size_t ServerColon(const std::string& name) {
   return hostAndPort ? colon : std::string::npos;
 }
 
+std::string CommandLinePassword() {
+  if (const char* password = std::getenv(kPasswordVariable)) return password;
+  const char* credentials = std::getenv("CREDENTIALS_DIRECTORY");
+  if (!credentials) return {};
+  std::ifstream file(std::filesystem::path(credentials) / kPasswordCredential);
+  std::string password;
+  std::getline(file, password);
+  return password;
+}
+
 }  // namespace
 
 std::string DatabaseName(const ConnectionSettings& settings) {
@@ -73,7 +85,7 @@ ConnectionSettings DatabaseLocation(const std::string& name) {
 ConnectionSettings CommandLineLogin(const std::string& name, const std::string& user) {
   ConnectionSettings settings = DatabaseLocation(name);
   settings.UserName = user;
-  if (const char* password = std::getenv(kPasswordVariable)) settings.Password = password;
+  settings.Password = CommandLinePassword();
   return settings;
 }
 

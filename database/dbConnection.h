@@ -30,9 +30,12 @@ inline constexpr const char* kDefaultUserName = "SYSDBA";
 // Where the command-line programs take the password from: never from their arguments, which
 // other users of the machine can read.
 inline constexpr const char* kPasswordVariable = "OLVENAR_DB_PASSWORD";
+// Where a system service takes it from when the variable is not set: the credential of this name
+// that the service manager hands it in $CREDENTIALS_DIRECTORY, readable by the service alone.
+inline constexpr const char* kPasswordCredential = "db-password";
 
 // The login a command-line program uses: DatabaseLocation(name), the user, and the password from
-// the environment variable (empty when it is not set).
+// the environment variable, else from the credential's first line (empty without either).
 ConnectionSettings CommandLineLogin(const std::string& name, const std::string& user);
 
 enum class OpenMode {

@@ -11,7 +11,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev libjpeg62-turbo-dev fonts-dejavu-core
   libbluetooth-dev libsystemd-dev
   firebird3.0-server firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
-  python3-dbusmock dbus openobex-apps
+  python3-dbusmock dbus openobex-apps iproute2
+  lintian desktop-file-utils appstream systemd man-db
 )
 
 missing=()

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Adds the demo campaigns to a campaign database: a file, a vCard and a promotion with coupons,
-# all running continuously, and sender settings quick enough to watch.
-#   sim/add-demo-campaigns.sh BUILD_DIR DATABASE
+# all running continuously, and sender settings quick enough to watch. The campaigns' files lie in
+# campaigns/ beside the script, in the source tree as where the package installs it.
+#   add-demo-campaigns.sh OLVENAR_DB DATABASE    (OLVENAR_DB: the olvenar-db program to use)
 set -euo pipefail
-build=$1
+db=("$1")
 database=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-db=("$build/database/olvenar-db")
 "${db[@]}" add-campaign "$database" --type file --name "Welcome note" \
   --content "$here/campaigns/welcome.txt"
 "${db[@]}" add-campaign "$database" --type vcard --name "Shop contact" \

@@ -8,4 +8,4 @@ database=$(realpath -m "$2")
 
 mkdir -p "$(dirname "$database")"
 "$build/database/olvenar-db" create "$database"
-bash "$(dirname "$0")/add-demo-campaigns.sh" "$build" "$database"
+bash "$(dirname "$0")/add-demo-campaigns.sh" "$build/database/olvenar-db" "$database"

@@ -68,5 +68,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return olvenar::RunProgram("olvenar-scan", [&] { return Run(argc, argv); });
+  return olvenar::RunProgram("olvenar-scan", argc, argv, [&] { return Run(argc, argv); });
 }

@@ -64,5 +64,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return olvenar::RunProgram("olvenar-send", [&] { return Run(argc, argv); });
+  return olvenar::RunProgram("olvenar-send", argc, argv, [&] { return Run(argc, argv); });
 }

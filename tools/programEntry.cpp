@@ -25,7 +25,16 @@ int Failed(std::string_view program, std::string_view what) {
 
 }  // namespace
 
-int RunProgram(std::string_view program, const std::function<int()>& work) {
+std::string_view OlvenarVersion() {
+  return OLVENAR_VERSION;
+}
+
+int RunProgram(std::string_view program, int argc, const char* const* argv,
+               const std::function<int()>& work) {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::cout << program << ' ' << OlvenarVersion() << std::endl;
+    return 0;
+  }
   RaiseOpenFileLimit();
   try {
     return work();

@@ -37,7 +37,8 @@ std::string ParseScanOptions(int argc, const char* const* argv, ScanOptions& opt
 std::string ScanUsage() {
   return "usage: olvenar-scan [--scenario FILE] [--timeout N]\n"
          "  --scenario FILE  scan the simulated air of a scenario file instead of the adapters\n"
-         "  --timeout N      inquiry length in units of 1.28 s, 1 to 48 (default 8)\n";
+         "  --timeout N      inquiry length in units of 1.28 s, 1 to 48 (default 8)\n"
+         "  --help           print this text; --version prints the version\n";
 }
 
 }  // namespace olvenar

@@ -59,6 +59,7 @@ std::string SendUsage() {
          "  --timeout SECONDS  connect and OBEX response time-out, 1 to 3600\n"
          "                     (default 20 s to connect, 60 s for an answer)\n"
          "  --to ADDRESS       the phone, as (00:1A:2B:3C:4D:5E)\n"
+         "  --help             print this text; --version prints the version\n"
          "The last line printed is \"result 0\" or \"result CODE TEXT\".\n";
 }
 

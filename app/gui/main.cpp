@@ -4,7 +4,9 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <iostream>
+#include <string_view>
 
+#include "appIcon.h"
 #include "appSettings.h"
 #include "bluetoothBackend.h"
 #include "campaignDialogs.h"
@@ -27,6 +29,18 @@ namespace {
 
 constexpr int kSplashMs = 1000;
 
+constexpr std::string_view kUsage =
+    "usage: olvenar [--help | --version]\n"
+    "Opens the operator's window: the campaigns, the radios and the phones they serve.\n"
+    "Settings are read from ~/.config/Olvenar/Olvenar.ini; Qt's own options, such as\n"
+    "-platform, are taken too.\n";
+
+bool AsksForHelp(int argc, char** argv) {
+  if (argc != 2) return false;
+  const std::string_view argument = argv[1];
+  return argument == "--help" || argument == "-h";
+}
+
 void Wait(int milliseconds) {
   QEventLoop wait;
   QTimer::singleShot(milliseconds, &wait, &QEventLoop::quit);
@@ -34,12 +48,18 @@ void Wait(int milliseconds) {
 }
 
 int Run(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   // The database engine catches SIGINT and SIGTERM for itself; the program ends on them as on
   // Exit, only without asking.
   olvenar::StopSignals::BlockInThisProcess();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Olvenar"));
   QApplication::setApplicationDisplayName(QStringLiteral("Olvenar"));
+  QApplication::setDesktopFileName(QStringLiteral("org.olvenar.Olvenar"));
+  QApplication::setWindowIcon(olvenar::OlvenarIcon());
   // Closing is the main window's decision: hiding it to the tray or closing a box is not.
   QApplication::setQuitOnLastWindowClosed(false);
   qmb::QtEventLoop loop;
@@ -97,5 +117,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return olvenar::RunProgram("olvenar", [&] { return Run(argc, argv); });
+  return olvenar::RunProgram("olvenar", argc, argv, [&] { return Run(argc, argv); });
 }

@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "appIcon.h"
 #include "contentFolders.h"
 #include "core/qmbEventLoop.h"
 #include "dbTransaction.h"
@@ -395,7 +396,7 @@ void TfmMain::CreateTray() {
   tray->addAction(Action("acSenderExit"));
   TrayIcon_ = new QSystemTrayIcon(this);
   TrayIcon_->setObjectName(QStringLiteral("TrayIcon"));
-  TrayIcon_->setIcon(QIcon(DonglePicture()));
+  TrayIcon_->setIcon(OlvenarIcon());
   TrayIcon_->setToolTip(windowTitle());
   TrayIcon_->setContextMenu(tray);
   TrayIcon_->show();

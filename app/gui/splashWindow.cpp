@@ -13,9 +13,7 @@
 
 #include "helpFile.h"
 
-#ifndef OLVENAR_VERSION
-#define OLVENAR_VERSION ""
-#endif
+#include "programEntry.h"
 
 namespace olvenar {
 
@@ -85,7 +83,8 @@ QString LicenceText() {
 }
 
 QString ProgramVersion() {
-  return FourPartVersion(QStringLiteral(OLVENAR_VERSION));
+  const std::string_view version = OlvenarVersion();
+  return FourPartVersion(QString::fromUtf8(version.data(), static_cast<qsizetype>(version.size())));
 }
 
 QPixmap SplashPicture() {

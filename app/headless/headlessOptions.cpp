@@ -27,6 +27,10 @@ std::string ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOpti
       options.Help = true;
       continue;
     }
+    if (argument == "--demo") {
+      options.Demo = true;
+      continue;
+    }
     if (!takesValue(argument)) return "unknown argument " + std::string(argument);
     if (i + 1 == argc) return std::string(argument) + " needs a value";
     const std::string value = argv[++i];
@@ -48,12 +52,13 @@ std::string ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOpti
   }
   if (options.Help) return {};
   if (!database) return "--database is missing";
+  if (options.Demo && options.Scenario) return "--demo and --scenario exclude each other";
   options.Database = db::CommandLineLogin(*database, user);
   return {};
 }
 
 std::string HeadlessUsage() {
-  return "usage: olvenar-headless --database FILE|SERVER:PATH [--scenario FILE]\n"
+  return "usage: olvenar-headless --database FILE|SERVER:PATH [--scenario FILE | --demo]\n"
          "                        [--duration SECONDS] [--user USER]\n"
          "Runs the marketing run without a window: every radio discovers phones and pushes the\n"
          "campaign that is due, one line per event on standard output, until SIGINT, SIGTERM or\n"
@@ -61,9 +66,13 @@ std::string HeadlessUsage() {
          "  --database FILE       the campaign database; a missing local file is created\n"
          "  --database HOST:PATH  a database on a Firebird server\n"
          "  --scenario FILE       the simulated air of a scenario file instead of the adapters\n"
+         "  --demo                the simulated air of the bundled demo scenario; its phones'\n"
+         "                        inboxes lie in the data folder's demo/inbox\n"
          "  --duration SECONDS    stop after that many seconds\n"
          "  --user USER           the database user (SYSDBA); the password is read from\n"
-         "                        OLVENAR_DB_PASSWORD\n";
+         "                        OLVENAR_DB_PASSWORD, else from the service credential\n"
+         "                        db-password\n"
+         "  --help                print this text; --version prints the version\n";
 }
 
 }  // namespace olvenar

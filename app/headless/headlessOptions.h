@@ -14,6 +14,8 @@ struct HeadlessOptions {
   // environment only, so it never shows in the process list.
   olvenar::db::ConnectionSettings Database;
   std::optional<std::string> Scenario;
+  // The simulated air of the bundled demo scenario, its phones' inboxes in the data folder.
+  bool Demo = false;
   // None: until SIGINT or SIGTERM.
   std::optional<std::uint32_t> DurationSeconds;
   bool Help = false;

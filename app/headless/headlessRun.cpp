@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "backends/qmbBackendChoice.h"
+#include "bluetoothBackend.h"
 #include "campaignDatabase.h"
 #include "contentFolders.h"
 #include "core/qmbErrors.h"
@@ -14,6 +15,7 @@
 #include "languageFile.h"
 #include "messageStrings.h"
 #include "senderController.h"
+#include "serviceNotifier.h"
 #include "stack/qmbAPI.h"
 #include "stopSignals.h"
 
@@ -27,8 +29,11 @@ constexpr int kFailed = 1;
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
+  const std::optional<std::string> scenario =
+      options.Demo ? PrepareDemoScenario(OlvenarDataFolder(), InstalledDemoScenario()).toStdString()
+                   : options.Scenario;
   const qmb::TqmbInstalledBackend backend =
-      qmb::qmbInstallBackend(qmb::qmbCommandLineBackend(options.Scenario));
+      qmb::qmbInstallBackend(qmb::qmbCommandLineBackend(scenario));
   bool created = false;
   const std::unique_ptr<db::Connection> connection =
       OpenCampaignDatabase(options.Database, &created);
@@ -63,9 +68,15 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     return kFailed;
   }
 
+  const ServiceNotifier service;
+  // Everything the senders do runs on this loop: while it turns, the runner is alive.
+  QTimer alive;
+  QObject::connect(&alive, &QTimer::timeout, [&service] { service.Alive(); });
   bool stopping = false;
   const auto stop = [&] {
     if (std::exchange(stopping, true)) return;
+    alive.stop();
+    service.Stopping();
     const bool stopped = reporting([&] {
       controller.acSenderStop();
       // Out of reach, the database has nothing of this run to commit: the journal keeps it.
@@ -79,6 +90,8 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
   duration.setSingleShot(true);
   QObject::connect(&duration, &QTimer::timeout, stop);
   if (options.DurationSeconds) duration.start(std::chrono::seconds(*options.DurationSeconds));
+  if (const auto interval = service.AliveInterval()) alive.start(*interval);
+  service.Ready();
 
   QCoreApplication::exec();
   api.OnChanged = nullptr;

@@ -42,5 +42,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return olvenar::RunProgram("olvenar-headless", [&] { return Run(argc, argv); });
+  return olvenar::RunProgram("olvenar-headless", argc, argv, [&] { return Run(argc, argv); });
 }

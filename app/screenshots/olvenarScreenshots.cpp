@@ -120,5 +120,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return olvenar::RunProgram("olvenar-screenshots", [&] { return Run(argc, argv); });
+  return olvenar::RunProgram("olvenar-screenshots", argc, argv, [&] { return Run(argc, argv); });
 }

@@ -112,5 +112,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return olvenar::RunProgram("olvenar-setup", [&] { return Run(argc, argv); });
+  return olvenar::RunProgram("olvenar-setup", argc, argv, [&] { return Run(argc, argv); });
 }

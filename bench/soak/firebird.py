@@ -4,7 +4,8 @@ import os
 import socket
 import subprocess
 
-SERVER = ('127.0.0.1', 3050)
+# The loopback server make soak runs beside the soak (scripts/with-firebird-server.sh).
+SERVER = ('127.0.0.1', int(os.environ.get('OLVENAR_DB_SERVER_PORT', '3050')))
 _SEPARATOR = '|'
 _NULL = '<null>'
 

@@ -13,8 +13,9 @@ While it runs, the samples of samples.py are taken and printed.
 
   python3 bench/soak/soak.py BUILD_DIR MINUTES OUT_DIR
 
-Needs the server on 127.0.0.1:3050 (scripts/firebird-server.sh start) and SYSDBA's password in
-OLVENAR_DB_PASSWORD. The run's scenario, event log, error output, samples and the phones' inboxes
+Needs a Firebird server on loopback, on the port in OLVENAR_DB_SERVER_PORT (3050 without it), and
+SYSDBA's password in OLVENAR_DB_PASSWORD: make soak runs it beside one of its own
+(scripts/with-firebird-server.sh). The run's scenario, event log, error output, samples and the phones' inboxes
 stay in OUT_DIR.'''
 
 import dataclasses
@@ -116,7 +117,7 @@ def make_database(build, folder, password):
     # The server runs as its own user.
     os.chmod(folder, 0o777)
     os.chmod(path, 0o666)
-    database = firebird.Database('%s:%s' % (firebird.SERVER[0], path), password)
+    database = firebird.Database('%s/%d:%s' % (firebird.SERVER + (path,)), password)
     with open(os.path.join(CAMPAIGNS, 'welcome.txt'), 'rb') as welcome:
         welcome_bytes = welcome.read()
     campaigns = {}
@@ -213,8 +214,8 @@ def main(build, minutes, out):
     if not password:
         fail_setup('OLVENAR_DB_PASSWORD must give the password of SYSDBA on the loopback server')
     if not firebird.server_answers():
-        fail_setup('no Firebird server answers on %s:%d; start one with '
-                   'scripts/firebird-server.sh start (as root)' % firebird.SERVER)
+        fail_setup('no Firebird server answers on %s:%d; run the soak with make soak, which '
+                   'starts one' % firebird.SERVER)
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     air = scenario.make_scenario(minutes * 60)

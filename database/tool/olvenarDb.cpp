@@ -2,6 +2,7 @@
 //   olvenar-db create PATH [--user U] [--script FILE]
 //   olvenar-db add-campaign DATABASE --type T --name N --content FILE [--message M]
 //                           [--coupon-hours H] [--user U]
+//   olvenar-db --help | --version
 // The password comes from the environment variable OLVENAR_DB_PASSWORD alone, never from the
 // arguments, which every user of the machine can read, and is never printed.
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "dbCreateDatabase.h"
 #include "dbTransaction.h"
 #include "programEntry.h"
+#include "shippedFile.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ constexpr std::string_view kUsage =
     "picture is a JPEG; --coupon-hours gives each phone a coupon valid that long). DATABASE is\n"
     "a local file or SERVER:PATH.\n"
     "USER defaults to SYSDBA; the password is read from the environment variable\n"
-    "OLVENAR_DB_PASSWORD.\n";
+    "OLVENAR_DB_PASSWORD.\n"
+    "--help prints this text, --version the program's version.\n";
 
 // The words of a command: one positional argument and "--option value" pairs.
 struct Words {
@@ -72,7 +75,8 @@ db::ConnectionSettings Settings(const Words& words) {
 
 int Create(const Words& words) {
   const db::ConnectionSettings settings = Settings(words);
-  const std::string script = OptionOr(words, "--script", OLVENAR_SCHEMA_SCRIPT);
+  const std::string script = OptionOr(
+      words, "--script", olvenar::ShippedFile("olvenar.sql", OLVENAR_SCHEMA_SCRIPT).string());
   db::CreateDatabase(settings, script);
   std::cout << "Created the database " << settings.Path << " for the user " << settings.UserName
             << " from " << script << ".\n";
@@ -110,6 +114,10 @@ int AddCampaign(const Words& words) {
 
 int Run(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  if (arguments.size() == 1 && (arguments.front() == "--help" || arguments.front() == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (arguments.empty()) {
     std::cerr << kUsage;
     return 2;
@@ -133,5 +141,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return olvenar::RunProgram("olvenar-db", [&] { return Run(argc, argv); });
+  return olvenar::RunProgram("olvenar-db", argc, argv, [&] { return Run(argc, argv); });
 }

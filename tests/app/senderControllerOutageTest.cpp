@@ -23,7 +23,7 @@ class SenderControllerOutageTest : public SenderControllerTest {
  protected:
   void SetUp() override {
     if (const std::string missing = ServerMissing(); !missing.empty()) GTEST_SKIP() << missing;
-    const ConnectionSettings direct = ServedDatabase(folder.Path() / "served.fdb", "localhost");
+    const ConnectionSettings direct = ServedDatabase(folder.Path() / "served.fdb");
     ConnectionSettings throughProxy = direct;
     throughProxy.Server = "127.0.0.1/" + std::to_string(proxy.Port());
     served = std::make_unique<Connection>(direct);
@@ -47,7 +47,7 @@ class SenderControllerOutageTest : public SenderControllerTest {
     return static_cast<int>(std::count(actions.begin(), actions.end(), Q("Busy")));
   }
 
-  LoopbackProxy proxy{kServerPort};
+  LoopbackProxy proxy{ServerPort()};
   // The test's own look at the database, and the controller's way to it through the proxy.
   std::unique_ptr<Connection> served;
   std::unique_ptr<Transaction> servedTransaction;

@@ -4,11 +4,17 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "programEntry.h"
 
 namespace olvenar::testing {
 namespace {
+
+int RunWithoutArguments(const std::function<int()>& work) {
+  const char* const argv[] = {"olvenar-test"};
+  return RunProgram("olvenar-test", 1, argv, work);
+}
 
 TEST(RunProgram, WhateverEscapesTheWorkEndsWithAMessageAndStatusOne) {
   const struct {
@@ -24,7 +30,7 @@ TEST(RunProgram, WhateverEscapesTheWorkEndsWithAMessageAndStatusOne) {
   };
   for (const auto& c : cases) {
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(RunProgram("olvenar-test", c.work), c.status);
+    EXPECT_EQ(RunWithoutArguments(c.work), c.status);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.errors);
   }
 }
@@ -36,9 +42,33 @@ TEST(RunProgram, RaisesTheSoftLimitOfOpenFilesToTheHardOne) {
   lowered.rlim_cur = 64;
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
   rlimit during{};
-  RunProgram("olvenar-test", [&] { return getrlimit(RLIMIT_NOFILE, &during); });
+  RunWithoutArguments([&] { return getrlimit(RLIMIT_NOFILE, &during); });
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(during.rlim_cur, saved.rlim_max);
+}
+
+TEST(RunProgram, AnswersVersionAloneWithTheBuildsVersionAndSkipsTheWork) {
+  const struct {
+    std::vector<const char*> argv;
+    int status;
+    std::string output;
+  } cases[] = {
+      {{"olvenar-test", "--version"}, 0, "olvenar-test " + std::string(OlvenarVersion()) + "\n"},
+      {{"olvenar-test", "--version", "x"}, 7, ""},
+      {{"olvenar-test", "--scenario", "--version"}, 7, ""},
+  };
+  for (const auto& c : cases) {
+    bool worked = false;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunProgram("olvenar-test", static_cast<int>(c.argv.size()), c.argv.data(),
+                         [&] {
+                           worked = true;
+                           return 7;
+                         }),
+              c.status);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.output);
+    EXPECT_EQ(worked, c.status == 7);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusTipEvent>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -271,6 +272,10 @@ TEST_F(MainWindowTest, AutoRunTriesOnceOnly) {
 
 TEST_F(MainWindowTest, MinimisedItLeavesOnlyTheTrayIcon) {
   Open().show();
+  const QIcon tray = window->findChild<QSystemTrayIcon*>(Q("TrayIcon"))->icon();
+  for (const int size : {16, 48, 256}) {
+    EXPECT_EQ(tray.pixmap(size).size(), QSize(size, size)) << "the application icon at " << size;
+  }
   EXPECT_FALSE(Action("acShow")->isEnabled());
   window->showMinimized();
   QTRY_VERIFY(window->isHidden());

@@ -37,6 +37,8 @@ TEST(HeadlessOptionsTest, RefusesWhatCannotRun) {
            Case{{"--database", "a.fdb", "--duration", "5s"},
                 "--duration takes a whole number of seconds from 1 to 31622400, not 5s"},
            Case{{"--database", "a.fdb", "--password", "secret"}, "unknown argument --password"},
+           Case{{"--database", "a.fdb", "--demo", "--scenario", "air.json"},
+                "--demo and --scenario exclude each other"},
        }) {
     EXPECT_EQ(Parse(c.Arguments).Error, c.Error);
   }

@@ -345,7 +345,7 @@ TEST_F(HeadlessRunTest, PushesEveryCampaignOnceToEachPhoneAndStopsCleanOnSigterm
 // while does to the run what a restart of the server does.
 TEST_F(HeadlessRunTest, GoesOnAfterTheDatabaseServerWasAwayAndBooksEveryOutcomeOnce) {
   if (const std::string missing = ServerMissing(); !missing.empty()) GTEST_SKIP() << missing;
-  const db::ConnectionSettings served = ServedDatabase(folder.Path() / "served.fdb", "localhost");
+  const db::ConnectionSettings served = ServedDatabase(folder.Path() / "served.fdb");
   {
     db::Connection connection(served);
     db::Transaction transaction(connection);
@@ -353,7 +353,7 @@ TEST_F(HeadlessRunTest, GoesOnAfterTheDatabaseServerWasAwayAndBooksEveryOutcomeO
     AddCampaigns(transaction);
     transaction.Commit();
   }
-  LoopbackProxy proxy(kServerPort);
+  LoopbackProxy proxy(ServerPort());
   const auto lines = [](const std::string& text, std::string_view message) {
     int count = 0;
     for (std::size_t at = text.find(message); at != std::string::npos;

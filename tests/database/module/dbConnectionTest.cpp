@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -51,6 +52,32 @@ TEST(DatabaseLocation, TellsServerNamesFromLocalPaths) {
       EXPECT_EQ(DatabaseName(settings), c.Name);
     }
   }
+}
+
+// The environment variable wins; a system service gets the password as a credential file.
+TEST(CommandLineLogin, TakesThePasswordFromTheVariableElseTheServiceCredential) {
+  const char* saved = std::getenv(kPasswordVariable);
+  const std::string savedPassword = saved ? saved : "";
+  TempFolder folder;
+  WriteFile(folder.Path() / kPasswordCredential, "from-credential\nsecond line\n");
+  const struct {
+    const char* Variable;
+    const char* Credentials;
+    const char* Password;
+  } cases[] = {
+      {"from-variable", folder.Path().c_str(), "from-variable"},
+      {nullptr, folder.Path().c_str(), "from-credential"},
+      {nullptr, "/nonexistent", ""},
+      {nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    c.Variable ? setenv(kPasswordVariable, c.Variable, 1) : unsetenv(kPasswordVariable);
+    c.Credentials ? setenv("CREDENTIALS_DIRECTORY", c.Credentials, 1)
+                  : unsetenv("CREDENTIALS_DIRECTORY");
+    EXPECT_EQ(CommandLineLogin("a.fdb", "SYSDBA").Password, c.Password) << c.Variable;
+  }
+  saved ? setenv(kPasswordVariable, savedPassword.c_str(), 1) : unsetenv(kPasswordVariable);
+  unsetenv("CREDENTIALS_DIRECTORY");
 }
 
 TEST(Connection, AMissingFileIsNamedWithTheServersReason) {

@@ -125,8 +125,7 @@ TEST_F(SchemaUpgradeTest, AnUnreadableScriptIsReported) {
 TEST(SchemaUpgradeServerTest, TwoProgramsOpeningAnOldServerDatabaseAtOnceBothGoOn) {
   if (const std::string missing = ServerMissing(); !missing.empty()) GTEST_SKIP() << missing;
   TempFolder folder;
-  const ConnectionSettings settings =
-      ServedDatabase(folder.Path() / "old.fdb", "localhost", kVersion1Schema);
+  const ConnectionSettings settings = ServedDatabase(folder.Path() / "old.fdb", kVersion1Schema);
   {
     Connection first(settings);
     Connection second(settings);

@@ -19,7 +19,7 @@ class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const std::string missing = ServerMissing(); !missing.empty()) GTEST_SKIP() << missing;
-    settings = ServedDatabase(folder.Path() / "served.fdb", "localhost");
+    settings = ServedDatabase(folder.Path() / "served.fdb");
   }
   void TearDown() override {
     if (!settings.Server.empty()) Connection(settings).Drop();
@@ -61,7 +61,7 @@ TEST_F(ServerTest, AWrongPasswordIsNamedAsTheCause) {
   ConnectionSettings wrong = settings;
   wrong.Password = settings.Password + "-wrong";
   const std::string text = MessageOf([&] { Connection connection(wrong); });
-  EXPECT_TRUE(text.starts_with("Cannot open the database localhost:")) << text;
+  EXPECT_TRUE(text.starts_with("Cannot open the database " + settings.Server + ":")) << text;
   EXPECT_NE(text.find("password"), std::string::npos) << text;
 }
 

@@ -31,11 +31,9 @@ using SimInterop = SimAirFixture;
 
 TEST_F(SimInterop, ObjectsPushedThroughAForwardingPhoneArriveWholeAtObexTest) {
   if (ObexTestProgram().empty()) GTEST_SKIP() << "obex_test is not installed (openobex-apps)";
-  // obex_test binds without reusing the address, so a connection it closed itself a moment ago
-  // keeps the port from it.
-  if (TcpPortInState(kObexTestPort, {kTcpListen, kTcpTimeWait})) {
-    GTEST_SKIP() << "TCP port 650 is taken or still lingering";
-  }
+  // The test runs with a loopback of its own (own-loopback.sh): nothing else holds port 650.
+  ASSERT_FALSE(TcpPortInState(kObexTestPort, {kTcpListen, kTcpTimeWait}))
+      << "TCP port 650 is taken: run the test through own-loopback.sh";
   TemporaryFolder folder;
   const auto received = folder.Path() / "received";
   std::filesystem::create_directory(received);
