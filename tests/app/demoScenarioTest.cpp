@@ -5,13 +5,10 @@
 #include <QTemporaryDir>
 
 #include "bluetoothBackend.h"
-#include "fileHelpers.h"
+#include "FileFixture.h"
 
-namespace olvenar {
+namespace olvenar::testing {
 namespace {
-
-using test::ReadBytes;
-using test::WriteBytes;
 
 class DemoScenarioTest : public ::testing::Test {
  protected:
@@ -45,4 +42,4 @@ TEST(InstalledDemoScenario, FoundFromTheBuildFolder) {
 }
 
 }  // namespace
-}  // namespace olvenar
+}  // namespace olvenar::testing
